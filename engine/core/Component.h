@@ -1,0 +1,75 @@
+// A behaviour attached to a SceneObject. The world calls its hooks:
+//   OnCreated    when added, or when its template is instantiated (at once)
+//   OnEnabled    when it or its object becomes active in the hierarchy
+//   OnDisabled   when it or its object stops being active, and before destruction
+//   OnStarted    once, at the start of the first update pass in which it is active
+//   OnUpdate     every frame while active and enabled, in creation order
+//   OnTriggerContact  when one of its object's colliders begins to overlap another
+//   OnDestroyed  at the end of the frame in which it (or its object) was destroyed
+//   OnApplicationPause  when the application loses or regains focus
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Object.h"
+#include "engine/core/Task.h"
+
+namespace eng {
+
+class SceneObject;
+class Transform;
+class World;
+class Collider;
+
+class Component : public Object {
+public:
+    ~Component() override = default;
+
+    SceneObject& Owner() const { return *_owner; }
+    Transform& GetTransform() const;
+    World& GetWorld() const;
+
+    bool Enabled() const { return _enabled; }
+    void SetEnabled(bool enabled);
+    // Enabled, and its object active in the hierarchy.
+    bool ActiveAndEnabled() const;
+    bool IsDestroyPending() const;
+
+    // Frame-stepped tasks owned by this component (see Task.h).
+    TaskHandle StartTask(Task task);
+    void StopTask(TaskHandle h);
+    void StopAllTasks();
+    bool IsTaskRunning(TaskHandle h) const;
+
+    // Runs `fn` after `seconds` of scaled time; the name serves cancelling and querying.
+    void Invoke(std::string name, float seconds, std::function<void()> fn);
+    void CancelInvoke(std::string_view name);
+    void CancelAllInvokes();
+    bool IsInvoking(std::string_view name) const;
+
+    virtual void OnCreated() {}
+    virtual void OnEnabled() {}
+    virtual void OnDisabled() {}
+    virtual void OnStarted() {}
+    virtual void OnUpdate() {}
+    virtual void OnTriggerContact(Collider& /*other*/) {}
+    virtual void OnDestroyed() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+
+private:
+    friend class World;
+    friend class SceneObject;
+    SceneObject* _owner = nullptr;
+    bool _enabled = true;
+    bool _created = false;     // OnCreated has run
+    bool _hookEnabled = false; // OnEnabled ran more recently than OnDisabled
+    bool _started = false;
+    bool _destroyPending = false;
+    bool _inStartQueue = false;
+    size_t _worldSlot = 0;  // index in the world's creation-ordered list
+};
+
+}  // namespace eng

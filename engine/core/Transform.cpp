@@ -1,0 +1,80 @@
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+
+namespace eng {
+
+Vec3 Transform::Position() const { return _parent ? _parent->TransformPoint(_localPosition) : _localPosition; }
+
+void Transform::SetPosition(const Vec3& world) {
+    _localPosition = _parent ? _parent->InverseTransformPoint(world) : world;
+}
+
+Quat Transform::Rotation() const { return _parent ? _parent->Rotation() * _localRotation : _localRotation; }
+
+void Transform::SetRotation(const Quat& world) {
+    _localRotation = _parent ? (_parent->Rotation().Inverse() * world).Normalized() : world;
+}
+
+Vec3 Transform::LossyScale() const {
+    return _parent ? Vec3::Scale(_parent->LossyScale(), _localScale) : _localScale;
+}
+
+Vec3 Transform::TransformPoint(const Vec3& local) const {
+    return Position() + Rotation() * Vec3::Scale(LossyScale(), local);
+}
+
+Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
+    Vec3 s = LossyScale();
+    Vec3 d = Rotation().Inverse() * (world - Position());
+    auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
+    return {div(d.x, s.x), div(d.y, s.y), div(d.z, s.z)};
+}
+
+void Transform::SetParent(Transform* parent, bool keepWorld) {
+    if (parent == _parent) return;
+    assert(!(parent && parent->IsChildOf(*this)) && "a transform cannot become a child of its own descendant");
+    Vec3 pos = Position();
+    Quat rot = Rotation();
+    Vec3 scale = LossyScale();
+    if (_parent) std::erase(_parent->_children, this);
+    _parent = parent;
+    if (_parent) _parent->_children.push_back(this);
+    if (keepWorld) {
+        SetPosition(pos);
+        SetRotation(rot);
+        Vec3 ps = _parent ? _parent->LossyScale() : Vec3::One();
+        auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
+        _localScale = {div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)};
+    }
+    _owner.GetWorld().OnReparented(_owner);
+}
+
+Transform* Transform::Find(std::string_view name) const {
+    for (Transform* c : _children)
+        if (c->_owner.Name() == name) return c;
+    return nullptr;
+}
+
+Transform* Transform::Root() {
+    Transform* t = this;
+    while (t->_parent) t = t->_parent;
+    return t;
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+    for (const Transform* t = this; t; t = t->_parent)
+        if (t == &ancestor) return true;
+    return false;
+}
+
+int Transform::SiblingIndex() const {
+    if (!_parent) return 0;
+    auto it = std::find(_parent->_children.begin(), _parent->_children.end(), this);
+    return int(it - _parent->_children.begin());
+}
+
+}  // namespace eng

@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include "Probe.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+
+namespace eng {
+namespace {
+
+using test::HookLog;
+using test::Probe;
+constexpr float kDt = 1.0f / 60;
+
+struct LifetimeTest : ::testing::Test {
+    LifetimeTest() { HookLog().clear(); }
+    World world;
+};
+
+TEST_F(LifetimeTest, HooksRunInContractOrder) {
+    SceneObject& obj = world.CreateObject("a");
+    obj.AddComponent<Probe>("a");
+    EXPECT_EQ(HookLog(), (std::vector<std::string>{"a:created", "a:enabled"}));
+    HookLog().clear();
+    world.Step(kDt);
+    world.Step(kDt);
+    EXPECT_EQ(HookLog(), (std::vector<std::string>{"a:started", "a:update", "a:update"}));
+    HookLog().clear();
+    obj.SetActive(false);
+    world.Step(kDt);
+    obj.SetActive(true);
+    world.SendApplicationPause(true);
+    Destroy(obj);
+    world.Step(kDt);
+    EXPECT_EQ(HookLog(), (std::vector<std::string>{"a:disabled", "a:enabled", "a:paused", "a:disabled",
+                                                   "a:destroyed"}));
+}
+
+TEST_F(LifetimeTest, DestroyedObjectReadsAsNullOnlyAfterTheFramesUpdates) {
+    struct Killer : Component {
+        Ref<SceneObject> victim;
+        bool sawVictimAfterDestroy = false;
+        void OnUpdate() override {
+            if (!victim) return;
+            Destroy(*victim);
+            sawVictimAfterDestroy = bool(victim);
+        }
+    };
+    struct Watcher : Component {
+        Ref<SceneObject> victim;
+        bool sawVictim = false;
+        void OnUpdate() override { sawVictim = bool(victim); }
+    };
+    SceneObject& victim = world.CreateObject("victim");
+    auto& killer = world.CreateObject("k").AddComponent<Killer>();
+    auto& watcher = world.CreateObject("w").AddComponent<Watcher>();
+    killer.victim = watcher.victim = Ref<SceneObject>(victim);
+    Ref<SceneObject> ref(victim);
+    world.Step(kDt);
+    EXPECT_TRUE(killer.sawVictimAfterDestroy);
+    EXPECT_TRUE(watcher.sawVictim) << "a later component of the same frame still sees it";
+    EXPECT_TRUE(ref == nullptr);
+}
+
+TEST_F(LifetimeTest, DestroyTakesChildrenAndTheirHooks) {
+    SceneObject& parent = world.CreateObject("parent");
+    SceneObject& child = world.CreateObject("child", &parent.GetTransform());
+    SceneObject& grandchild = world.CreateObject("grandchild", &child.GetTransform());
+    grandchild.AddComponent<Probe>("g");
+    Ref<SceneObject> c(child), g(grandchild);
+    world.Destroy(parent);
+    world.Destroy(child);  // destroying a descendant too must not double free
+    world.Step(kDt);
+    EXPECT_TRUE(c == nullptr);
+    EXPECT_TRUE(g == nullptr);
+    EXPECT_EQ(HookLog().back(), "g:destroyed");
+    EXPECT_EQ(world.ObjectCount(), 0u);
+}
+
+TEST_F(LifetimeTest, DestroyAfterSecondsUsesScaledTime) {
+    SceneObject& obj = world.CreateObject("timed");
+    Ref<SceneObject> ref(obj);
+    world.Destroy(obj, 0.5f);
+    world.Clock().timeScale = 0;
+    for (int i = 0; i < 100; ++i) world.Step(1.0f / 30);
+    EXPECT_TRUE(ref);
+    world.Clock().timeScale = 1;
+    for (int i = 1; i < 15; ++i) world.Step(1.0f / 30);
+    EXPECT_TRUE(ref);
+    world.Step(1.0f / 30);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(LifetimeTest, ComponentDestroyLeavesItsObject) {
+    SceneObject& obj = world.CreateObject("o");
+    auto& p = obj.AddComponent<Probe>("p");
+    Ref<Probe> ref(p);
+    world.Destroy(p);
+    world.Step(kDt);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(obj.GetComponent<Probe>(), nullptr);
+    EXPECT_EQ(world.ObjectCount(), 1u);
+}
+
+TEST_F(LifetimeTest, ComponentsAddedDuringUpdateStartNextFrame) {
+    struct Spawner : Component {
+        Ref<Probe> spawned;
+        void OnUpdate() override {
+            if (!spawned) spawned = Ref<Probe>(Owner().AddComponent<Probe>("late"));
+        }
+    };
+    auto& s = world.CreateObject("s").AddComponent<Spawner>();
+    world.Step(kDt);
+    ASSERT_TRUE(s.spawned);
+    EXPECT_EQ(s.spawned->updates, 0);
+    world.Step(kDt);
+    EXPECT_EQ(s.spawned->updates, 1);
+}
+
+TEST_F(LifetimeTest, InactiveComponentStartsWhenFirstActive) {
+    SceneObject& obj = world.CreateObject("o");
+    obj.SetActive(false);
+    auto& p = obj.AddComponent<Probe>("p");
+    world.Step(kDt);
+    EXPECT_EQ(HookLog(), (std::vector<std::string>{"p:created"}));
+    obj.SetActive(true);
+    world.Step(kDt);
+    EXPECT_EQ(p.updates, 1);
+    p.SetEnabled(false);
+    world.Step(kDt);
+    EXPECT_EQ(p.updates, 1);
+}
+
+TEST_F(LifetimeTest, ParentDeactivationDisablesChildren) {
+    SceneObject& parent = world.CreateObject("parent");
+    SceneObject& child = world.CreateObject("child", &parent.GetTransform());
+    child.AddComponent<Probe>("c");
+    HookLog().clear();
+    parent.SetActive(false);
+    EXPECT_FALSE(child.ActiveInHierarchy());
+    EXPECT_TRUE(child.ActiveSelf());
+    parent.SetActive(true);
+    EXPECT_EQ(HookLog(), (std::vector<std::string>{"c:disabled", "c:enabled"}));
+}
+
+TEST_F(LifetimeTest, TemplateRunsHooksAfterTheTreeIsBuilt) {
+    struct NeedsSibling : Component {
+        bool sawProbe = false;
+        int configured = 0;
+        void OnCreated() override { sawProbe = Owner().GetComponentInChildren<Probe>() != nullptr; }
+    };
+    ObjectTemplate tmpl{"thing", [](SceneObject& root) {
+                            root.AddComponent<NeedsSibling>().configured = 7;
+                            auto& child = root.GetWorld().CreateObject("child", &root.GetTransform());
+                            child.AddComponent<Probe>("child");
+                        }};
+    SceneObject& parent = world.CreateObject("parent");
+    parent.GetTransform().SetPosition({1, 2, 0});
+    SceneObject& inst = world.Instantiate(tmpl, &parent.GetTransform());
+    auto* n = inst.GetComponent<NeedsSibling>();
+    ASSERT_NE(n, nullptr);
+    EXPECT_TRUE(n->sawProbe);
+    EXPECT_EQ(n->configured, 7);
+    EXPECT_EQ(HookLog(), (std::vector<std::string>{"child:created", "child:enabled"}));
+    EXPECT_EQ(inst.GetTransform().Position(), (Vec3{1, 2, 0}));
+    SceneObject& placed = world.Instantiate(tmpl, {3, 4, 5}, Quat::Euler(0, 0, 90));
+    EXPECT_EQ(placed.GetTransform().Position(), (Vec3{3, 4, 5}));
+    EXPECT_NEAR(placed.GetTransform().EulerAngles().z, 90.0f, 1e-3f);
+}
+
+TEST_F(LifetimeTest, UpdatesRunInCreationOrder) {
+    for (const char* n : {"1", "2", "3"}) world.CreateObject(n).AddComponent<Probe>(n);
+    world.Step(kDt);
+    HookLog().clear();
+    world.Step(kDt);
+    EXPECT_EQ(HookLog(), (std::vector<std::string>{"1:update", "2:update", "3:update"}));
+}
+
+TEST_F(LifetimeTest, SurvivorsStayWhenTheSceneUnloads) {
+    SceneObject& stays = world.CreateObject("stays");
+    stays.SurviveSceneLoads();
+    SceneObject& goes = world.CreateObject("goes");
+    goes.AddComponent<Probe>("goes");
+    Ref<SceneObject> s(stays), g(goes);
+    world.UnloadScene(0);
+    EXPECT_TRUE(s);
+    EXPECT_FALSE(g);
+    EXPECT_EQ(HookLog().back(), "goes:destroyed");
+    EXPECT_EQ(world.Roots(kSurvivorScene).size(), 1u);
+}
+
+TEST(Transform, WorldAndLocalValuesFollowTheParent) {
+    World world;
+    SceneObject& parent = world.CreateObject("p");
+    parent.GetTransform().SetPosition({10, 0, 0});
+    parent.GetTransform().SetRotation(Quat::Euler(0, 0, 90));
+    parent.GetTransform().SetLocalScale({2, 2, 2});
+    SceneObject& child = world.CreateObject("c", &parent.GetTransform());
+    child.GetTransform().SetLocalPosition({1, 0, 0});
+    Vec3 p = child.GetTransform().Position();
+    EXPECT_NEAR(p.x, 10, 1e-5f);
+    EXPECT_NEAR(p.y, 2, 1e-5f);
+    child.GetTransform().SetParent(nullptr, true);
+    EXPECT_NEAR(child.GetTransform().LocalPosition().y, 2, 1e-5f);
+    EXPECT_NEAR(child.GetTransform().LocalScale().x, 2, 1e-5f);
+    EXPECT_EQ(parent.GetTransform().ChildCount(), 0);
+}
+
+TEST(Log, CaptureRecordsLevelsAndKeepsConsoleQuiet) {
+    LogCapture cap;
+    Log::Info("hello");
+    Log::Warning("careful");
+    Log::Error("broken thing");
+    EXPECT_EQ(cap.Lines().size(), 3u);
+    EXPECT_EQ(cap.Count(LogLevel::Error, "broken"), 1);
+    EXPECT_EQ(cap.Count(LogLevel::Warning), 1);
+    EXPECT_TRUE(cap.Contains("hello"));
+}
+
+TEST(Random, SameSeedSameNumbersAndRangesHold) {
+    Random::Seed(42);
+    std::vector<int> a;
+    for (int i = 0; i < 50; ++i) a.push_back(Random::Range(0, 10));
+    Random::Seed(42);
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(Random::Range(0, 10), a[size_t(i)]);
+    for (int i = 0; i < 1000; ++i) {
+        int v = Random::Range(-3, 3);
+        EXPECT_GE(v, -3);
+        EXPECT_LT(v, 3);
+        float f = Random::Range(0.5f, 1.5f);
+        EXPECT_GE(f, 0.5f);
+        EXPECT_LE(f, 1.5f);
+    }
+    EXPECT_EQ(Random::Range(5, 5), 5);
+}
+
+}  // namespace
+}  // namespace eng
