@@ -2,6 +2,7 @@
 // Objects are owned by their World; hold them across frames with Ref<SceneObject>.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -99,7 +100,8 @@ private:
     bool _activeInHierarchy = true;
     bool _destroyPending = false;
     int _scene = 0;
-    size_t _slot = 0;  // index in the world's object list
+    size_t _slot = 0;      // index in the world's object list (slots are reused)
+    uint64_t _serial = 0;  // creation order
 };
 
 }  // namespace eng

@@ -141,6 +141,7 @@ SceneObject& World::CreateObject(std::string name, Transform* parent) {
         _objects.push_back(std::move(obj));
     }
     ref._scene = _activeScene;
+    ref._serial = _nextSerial++;
     if (parent) ref._transform.SetParent(parent, false);
     return ref;
 }
@@ -362,6 +363,8 @@ std::vector<SceneObject*> World::Roots(int sceneId) const {
     std::vector<SceneObject*> out;
     for (const auto& o : _objects)
         if (o && !o->_transform.Parent() && o->_scene == sceneId && !o->_destroyPending) out.push_back(o.get());
+    // Slots are reused, so their order is not creation order.
+    std::sort(out.begin(), out.end(), [](const SceneObject* a, const SceneObject* b) { return a->_serial < b->_serial; });
     return out;
 }
 

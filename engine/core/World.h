@@ -172,6 +172,7 @@ private:
     std::vector<DelayedDestroy> _delayedDestroys;
     std::vector<Component*> _deferredHooks;  // components built inside an instantiation
     int _instantiateDepth = 0;
+    uint64_t _nextSerial = 1;
     int _activeScene = 0;
     bool _componentsDirty = false;
     std::vector<std::unique_ptr<WorldSystem>> _systems;

@@ -186,6 +186,10 @@ TEST_F(LifetimeTest, SurvivorsStayWhenTheSceneUnloads) {
     EXPECT_FALSE(g);
     EXPECT_EQ(HookLog().back(), "goes:destroyed");
     EXPECT_EQ(world.Roots(kSurvivorScene).size(), 1u);
+    // New roots reuse freed slots but are listed in creation order.
+    SceneObject& first = world.CreateObject("first");
+    SceneObject& second = world.CreateObject("second");
+    EXPECT_EQ(world.Roots(0), (std::vector<SceneObject*>{&first, &second}));
 }
 
 TEST(Transform, WorldAndLocalValuesFollowTheParent) {

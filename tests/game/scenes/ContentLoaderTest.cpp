@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/Log.h"
+#include "game/scenes/ContentLoader.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ContentLoaderTest : ::testing::Test {
+    fs::path dir = fs::temp_directory_path() / ("bt_content_" + std::to_string(::getpid()));
+    ContentLoaderTest() { fs::create_directories(dir); }
+    ~ContentLoaderTest() override { fs::remove_all(dir); }
+    fs::path Write(const std::string& name, const std::string& text) {
+        fs::path p = dir / name;
+        std::ofstream(p) << text;
+        return p;
+    }
+};
+
+TEST_F(ContentLoaderTest, MalformedLevelNamesTheFileAndTheField) {
+    struct Case {
+        const char* text;
+        const char* field;
+    };
+    const Case cases[] = {
+        {R"({"startingQueue": ["B_2"]})", "\"goalValue\" is missing"},
+        {R"({"goalValue": "B_3", "startingQueue": []})", "\"goalValue\" must name a value"},
+        {R"({"goalValue": "B_64"})", "\"startingQueue\" is missing"},
+        {R"({"goalValue": "B_64", "startingQueue": ["B_2", 4]})", "\"startingQueue\" entry 1"},
+        {R"({"goalValue": "B_64", "startingQueue": [], "centeredCannon": "yes"})", "\"centeredCannon\""},
+        {R"({"goalValue": "B_64", "startingQueue": [], "track": "../../etc/passwd"})", "\"track\" must be a plain"},
+        {R"({"goalValue": "B_64", "startingQueue": [], "indy": {"speed": "fast"}})", "\"indy.speed\""},
+        {R"({"goalValue": "B_64", "startingQueue": [)", "not valid JSON"},
+        {R"([1, 2])", "must hold a JSON object"},
+    };
+    for (const Case& c : cases) {
+        fs::path p = Write("bad.json", c.text);
+        std::string error;
+        EXPECT_FALSE(content::LoadLevel(p, error)) << c.text;
+        EXPECT_NE(error.find("bad.json"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.field), std::string::npos) << error;
+    }
+    std::string error;
+    EXPECT_FALSE(content::LoadLevel(dir / "missing.json", error));
+    EXPECT_NE(error.find("missing.json"), std::string::npos);
+}
+
+TEST_F(ContentLoaderTest, LevelReadsEveryField) {
+    fs::path p = Write("good.json", R"({"goalValue": "B_64", "startingQueue": ["B_2", "B_4", "B_4", "B_8"],
+        "centeredCannon": true, "track": "spiral", "tutorial": true, "indy": {"startingPos": 1.5, "speed": 0.25}})");
+    std::string error;
+    auto level = content::LoadLevel(p, error);
+    ASSERT_TRUE(level) << error;
+    EXPECT_EQ(level->goalValue, EBubbleType::B_64);
+    EXPECT_EQ(level->startingQueue,
+              (std::vector<EBubbleType>{EBubbleType::B_2, EBubbleType::B_4, EBubbleType::B_4, EBubbleType::B_8}));
+    EXPECT_TRUE(level->centeredCannon);
+    EXPECT_TRUE(level->tutorial);
+    EXPECT_EQ(level->track, "spiral");
+    ASSERT_TRUE(level->indy);
+    EXPECT_FLOAT_EQ(level->indy->speed, 0.25f);
+}
+
+TEST_F(ContentLoaderTest, ConfigKeepsDefaultsForBadFieldsAndLogsThem) {
+    eng::LogCapture cap;
+    fs::path p = Write("config.json", R"({"shotSpeed": 20, "queueSpeed": "fast", "maxBounces": 2.5,
+                                         "matchMultiplierTable": [1, 2, 3, 5]})");
+    GameConfigurationSO c = content::LoadConfig(p);
+    EXPECT_FLOAT_EQ(c.shotSpeed, 20);
+    EXPECT_FLOAT_EQ(c.queueSpeed, 0.1f);
+    EXPECT_EQ(c.maxBounces, 1);
+    EXPECT_EQ(c.matchMultiplierTable, (std::vector<float>{1, 2, 3, 5}));
+    EXPECT_EQ(cap.Count(eng::LogLevel::Warning, "\"queueSpeed\""), 1);
+    EXPECT_EQ(cap.Count(eng::LogLevel::Warning, "\"maxBounces\""), 1);
+
+    GameConfigurationSO fallback = content::LoadConfig(dir / "absent.json");
+    EXPECT_GE(fallback.matchMultiplierTable.size(), 2u) << "the game must still be able to score";
+    EXPECT_EQ(cap.Count(eng::LogLevel::Error, "absent.json"), 1);
+}
+
+TEST_F(ContentLoaderTest, ColoursAreTakenByPositionNotByTheirTypeField) {
+    fs::path p = Write("colors.json", R"([{"type": "B_2048", "color": [0.1, 0.2, 0.3]}, {}, {}, 
+        {"type": "B_1", "color": [0.5, 0.25, 1.0, 0.5], "saturation": 0.7, "brightness": 1.2}])");
+    eng::LogCapture cap;
+    auto table = content::LoadColors(p);
+    EXPECT_EQ(table[0].color, (eng::Rgba{0.1f, 0.2f, 0.3f, 1.0f}));
+    EXPECT_EQ(table[3].color, (eng::Rgba{0.5f, 0.25f, 1.0f, 0.5f}));  // the colour of B_8
+    EXPECT_FLOAT_EQ(table[3].saturation, 0.7f);
+    EXPECT_EQ(table[11].color, content::DefaultColor(EBubbleType::B_2048).color);
+    EXPECT_EQ(cap.Count(eng::LogLevel::Warning, "holds 4 entries"), 1);
+}
+
+TEST_F(ContentLoaderTest, TrackNeedsWholeSegments) {
+    std::string error;
+    EXPECT_TRUE(content::LoadTrack(Write("t.json", R"({"bezier": [[6, 2], [4, 2], [-2, 2], [-4, 2]]})"), error));
+    EXPECT_FALSE(content::LoadTrack(Write("t.json", R"({"bezier": [[6, 2], [4, 2], [-2, 2]]})"), error));
+    EXPECT_NE(error.find("three points per segment"), std::string::npos);
+    EXPECT_FALSE(content::LoadTrack(Write("t.json", R"({"bezier": [[6, 2], [4, "x"], [-2, 2], [1, 1]]})"), error));
+    EXPECT_NE(error.find("point 1"), std::string::npos);
+}
+
+TEST(ShippedContent, EveryLevelAndTrackLoads) {
+    fs::path root = content::ContentDir();
+    int levels = 0;
+    for (const auto& e : fs::directory_iterator(root / "levels")) {
+        std::string error;
+        auto level = content::LoadLevel(e.path(), error);
+        ASSERT_TRUE(level) << error;
+        if (!level->track.empty()) {
+            EXPECT_TRUE(content::LoadTrack(root / "tracks" / (level->track + ".json"), error)) << error;
+        }
+        ++levels;
+    }
+    EXPECT_GT(levels, 0);
+    eng::LogCapture cap;
+    content::LoadConfig(root / "config.json");
+    content::LoadColors(root / "colors.json");
+    EXPECT_TRUE(cap.Lines().empty()) << cap.Lines().front().message;
+}
+
+}  // namespace
