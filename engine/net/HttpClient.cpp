@@ -1,0 +1,277 @@
+// libcurl behind HttpClient: one easy handle per request on one multi handle per client.
+#include "engine/net/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <cassert>
+#include <cstdlib>
+#include <mutex>
+
+namespace eng {
+
+namespace {
+
+bool GlobalInit() {
+    static std::once_flag once;
+    static bool ok = false;
+    std::call_once(once, [] { ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
+    return ok;
+}
+
+// Loopback never goes through a proxy, whatever the environment says; the player's own
+// no_proxy entries are kept.
+std::string NoProxyList() {
+    std::string list = "localhost,127.0.0.1,::1";
+    for (const char* var : {"no_proxy", "NO_PROXY"}) {
+        if (const char* v = std::getenv(var); v && *v) {
+            list += ',';
+            list += v;
+        }
+    }
+    return list;
+}
+
+std::string_view TrimLineEnd(std::string_view s) {
+    while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' ')) s.remove_suffix(1);
+    return s;
+}
+
+}  // namespace
+
+struct HttpClient::Request {
+    HttpRequestId id = 0;
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    std::string body;        // what curl sends; must live as long as the transfer
+    std::string reply;       // what came back, up to kMaxBodyBytes
+    std::string statusLine;  // the last "HTTP/..." line, e.g. after a redirect
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    bool done = false;
+    TaskHandle waiter;
+    HttpResult result;
+
+    static size_t OnBody(char* data, size_t size, size_t count, void* user) {
+        auto* r = static_cast<Request*>(user);
+        size_t len = size * count;
+        if (r->reply.size() < kMaxBodyBytes)
+            r->reply.append(data, std::min(len, kMaxBodyBytes - r->reply.size()));
+        return len;
+    }
+    static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+        auto* r = static_cast<Request*>(user);
+        size_t len = size * count;
+        std::string_view line(data, len);
+        if (line.starts_with("HTTP/")) r->statusLine = TrimLineEnd(line);
+        return len;
+    }
+};
+
+HttpClient::HttpClient(World& world) : _world(world) {
+    if (GlobalInit()) _multi = curl_multi_init();
+}
+
+HttpClient::~HttpClient() {
+    for (auto& [id, r] : _requests) {
+        if (r->easy) {
+            curl_multi_remove_handle(static_cast<CURLM*>(_multi), r->easy);
+            curl_easy_cleanup(r->easy);
+        }
+        curl_slist_free_all(r->headers);
+    }
+    if (_multi) curl_multi_cleanup(static_cast<CURLM*>(_multi));
+}
+
+void HttpClient::SetTimeouts(long connectMs, long totalMs) {
+    _connectTimeoutMs = connectMs;
+    _totalTimeoutMs = totalMs;
+}
+
+HttpRequestId HttpClient::PostForm(std::string_view url, const std::vector<FormField>& fields) {
+    HttpRequestId id = _nextId++;
+    auto owned = std::make_unique<Request>();
+    Request& r = *owned;
+    r.id = id;
+    r.body = EncodeForm(fields);
+    _requests.emplace(id, std::move(owned));
+
+    if (url.empty()) {
+        Finish(r, false, 0, "No address to post to");
+        return id;
+    }
+    if (!_multi || !(r.easy = curl_easy_init())) {
+        Finish(r, false, 0, "The HTTP client could not start");
+        return id;
+    }
+    std::string address(url);
+    std::string noProxy = NoProxyList();
+    CURL* e = r.easy;
+    curl_easy_setopt(e, CURLOPT_URL, address.c_str());
+    curl_easy_setopt(e, CURLOPT_PRIVATE, &r);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, r.errorBuffer);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(e, CURLOPT_NOPROXY, noProxy.c_str());
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, _connectTimeoutMs);
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, _totalTimeoutMs);
+    curl_easy_setopt(e, CURLOPT_USERAGENT, "Bubbletrack");
+    curl_easy_setopt(e, CURLOPT_POST, 1L);
+    curl_easy_setopt(e, CURLOPT_POSTFIELDS, r.body.c_str());
+    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(r.body.size()));
+    // An "Expect: 100-continue" round trip only adds latency to small form posts.
+    r.headers = curl_slist_append(r.headers, "Content-Type: application/x-www-form-urlencoded");
+    r.headers = curl_slist_append(r.headers, "Expect:");
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, r.headers);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Request::OnBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &r);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Request::OnHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &r);
+    if (curl_multi_add_handle(static_cast<CURLM*>(_multi), e) != CURLM_OK)
+        Finish(r, false, 0, "The HTTP client could not start the request");
+    return id;
+}
+
+bool HttpClient::IsDone(HttpRequestId id) const {
+    auto it = _requests.find(id);
+    return it == _requests.end() || it->second->done;
+}
+
+size_t HttpClient::PendingCount() const {
+    size_t n = 0;
+    for (const auto& [id, r] : _requests) n += r->done ? 0 : 1;
+    return n;
+}
+
+void HttpClient::SetWaiter(HttpRequestId id, TaskHandle waiter) {
+    auto it = _requests.find(id);
+    // Wait() reports a finished or unknown request as ready, so the task never suspends on one.
+    assert(it != _requests.end() && !it->second->done && "waiting for a request that has finished");
+    if (it != _requests.end()) it->second->waiter = waiter;
+}
+
+HttpResult HttpClient::TakeResult(HttpRequestId id) {
+    auto it = _requests.find(id);
+    if (it == _requests.end()) return {false, 0, "Unknown request", {}};
+    if (!it->second->done) return {false, 0, "Request still running", {}};
+    HttpResult result = std::move(it->second->result);
+    _requests.erase(it);
+    return result;
+}
+
+void HttpClient::Cancel(HttpRequestId id) {
+    auto it = _requests.find(id);
+    if (it == _requests.end()) return;
+    Request& r = *it->second;
+    if (r.done) {
+        _requests.erase(it);
+        return;
+    }
+    Finish(r, false, 0, "Request cancelled");
+    if (r.waiter && _world.Tasks().IsRunning(r.waiter))
+        ResumeWaiter(id);
+    else
+        _requests.erase(id);
+}
+
+void HttpClient::Finish(Request& r, bool ok, long status, std::string error) {
+    if (r.easy) {
+        curl_multi_remove_handle(static_cast<CURLM*>(_multi), r.easy);
+        curl_easy_cleanup(r.easy);
+        r.easy = nullptr;
+    }
+    curl_slist_free_all(r.headers);
+    r.headers = nullptr;
+    r.done = true;
+    r.result = {ok, status, std::move(error), std::move(r.reply)};
+}
+
+void HttpClient::ResumeWaiter(HttpRequestId id) {
+    auto it = _requests.find(id);
+    if (it == _requests.end() || !it->second->waiter) return;  // kept for a later TakeResult
+    TaskHandle waiter = it->second->waiter;
+    if (_world.Tasks().IsRunning(waiter)) {
+        _world.Tasks().Signal(waiter);
+    } else {
+        // The task that waited was dropped with its owner: nobody will read this result.
+        _requests.erase(it);
+    }
+}
+
+void HttpClient::Poll() {
+    if (!_multi || PendingCount() == 0) return;
+    auto* multi = static_cast<CURLM*>(_multi);
+    int running = 0;
+    curl_multi_perform(multi, &running);
+
+    // Finish everything first, then resume the waiting tasks: a resumed task may start, take or
+    // cancel requests, which changes the table.
+    std::vector<HttpRequestId> finished;
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        CURL* easy = msg->easy_handle;
+        CURLcode code = msg->data.result;
+        Request* r = nullptr;
+        curl_easy_getinfo(easy, CURLINFO_PRIVATE, &r);
+        if (!r) continue;
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        if (code != CURLE_OK) {
+            std::string text =
+                r->errorBuffer[0] ? std::string(TrimLineEnd(r->errorBuffer)) : curl_easy_strerror(code);
+            Finish(*r, false, status, std::move(text));
+        } else if (status >= 400) {
+            std::string text = r->statusLine.empty() ? "HTTP " + std::to_string(status) : r->statusLine;
+            Finish(*r, false, status, std::move(text));
+        } else {
+            Finish(*r, true, status, {});
+        }
+        finished.push_back(r->id);
+    }
+    for (HttpRequestId id : finished) ResumeWaiter(id);
+}
+
+void HttpClient::RunPhase(World&, Phase) {
+    Poll();
+}
+
+void HttpClient::WaitForActivity(int ms) {
+    if (!_multi || PendingCount() == 0) return;
+    curl_multi_poll(static_cast<CURLM*>(_multi), nullptr, 0, ms, nullptr);
+}
+
+std::string HttpClient::EncodeFormComponent(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        auto c = static_cast<unsigned char>(ch);
+        bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '*' ||
+                    c == '-' || c == '.' || c == '_';
+        if (keep) {
+            out += char(c);
+        } else if (c == ' ') {
+            out += '+';
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 0x0F];
+        }
+    }
+    return out;
+}
+
+std::string HttpClient::EncodeForm(const std::vector<FormField>& fields) {
+    std::string out;
+    for (const FormField& f : fields) {
+        if (!out.empty()) out += '&';
+        out += EncodeFormComponent(f.name);
+        out += '=';
+        out += EncodeFormComponent(f.value);
+    }
+    return out;
+}
+
+}  // namespace eng

@@ -1,0 +1,26 @@
+// Building the sound list from the content folder.
+#include "game/audio/SoundContent.h"
+
+#include "engine/core/Log.h"
+
+namespace korvo {
+
+std::vector<SoundClipEntry> SoundListFromBank(const eng::SoundBank& bank) {
+    std::vector<SoundClipEntry> list;
+    for (int i = 0; i < kSoundClipIdCount; ++i) {
+        SoundClipId id = SoundClipId(i);
+        list.push_back({id, bank.Clip(SoundClipIdName(id))});
+    }
+    for (const std::string& name : bank.Names())
+        if (!SoundClipIdFromName(name))
+            eng::Log::Warning("sounds: \"" + name + "\" is not a sound id of the game (ignored)");
+    return list;
+}
+
+std::vector<SoundClipEntry> LoadSoundList(const std::filesystem::path& contentDir) {
+    eng::SoundBank bank;
+    bank.LoadContent(contentDir);
+    return SoundListFromBank(bank);
+}
+
+}  // namespace korvo

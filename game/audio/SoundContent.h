@@ -1,0 +1,17 @@
+// The game's sound list from content: one entry per SoundClipId, its clip made by the engine's
+// SoundBank from content/sounds.json (a recipe per id name) or content/sounds/<NAME>.wav.
+// Ids without a recipe or WAV get a short silent clip and a log line; nothing fails.
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+#include "engine/audio/SoundBank.h"
+#include "game/audio/SoundManager.h"
+
+namespace korvo {
+
+std::vector<SoundClipEntry> SoundListFromBank(const eng::SoundBank& bank);
+std::vector<SoundClipEntry> LoadSoundList(const std::filesystem::path& contentDir);
+
+}  // namespace korvo

@@ -1,0 +1,56 @@
+#include "game/flow/GameEventsManager.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+
+namespace {
+struct EventLog {
+    std::filesystem::path file;
+    std::vector<std::string> written;
+    bool warned = false;
+};
+EventLog& Log() {
+    static EventLog log;
+    return log;
+}
+}  // namespace
+
+void GameEventsManager::SetOutputFile(std::filesystem::path file) {
+    Log().file = std::move(file);
+    Log().warned = false;
+}
+const std::vector<std::string>& GameEventsManager::Written() { return Log().written; }
+void GameEventsManager::ClearWritten() { Log().written.clear(); }
+
+void GameEventsManager::Emit(const std::string& line) {
+    EventLog& log = Log();
+    log.written.push_back(line);
+    if (log.file.empty()) return;
+    std::error_code ec;
+    if (log.file.has_parent_path()) std::filesystem::create_directories(log.file.parent_path(), ec);
+    std::ofstream out(log.file, std::ios::app);
+    if (!out) {
+        if (!log.warned) eng::Log::Warning("Cannot write game events to " + log.file.string());
+        log.warned = true;
+        return;
+    }
+    out << line << '\n';
+}
+
+void GameEventsManager::OnGameStarted() { Emit(nlohmann::json{{"event", "game_started"}}.dump()); }
+
+void GameEventsManager::OnGameLevelStarted(const std::string& levelId) {
+    Emit(nlohmann::json{{"event", "game_started"}, {"levelId", levelId}}.dump());
+}
+
+void GameEventsManager::OnGameFinished(float score) {
+    Emit(nlohmann::json{{"event", "game_finished"}, {"score", score}}.dump());
+}
+
+void GameEventsManager::OnGameLevelFinished(bool completedLevel, float score, const std::string& levelId) {
+    Emit(nlohmann::json{{"event", "game_finished"}, {"completed", completedLevel}, {"score", score},
+                        {"levelId", levelId}}
+             .dump());
+}

@@ -1,0 +1,101 @@
+#include "game/flow/LevelManager.h"
+
+#include "engine/core/Random.h"
+#include "engine/core/World.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/settings/SettingsStore.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/StaticSceneLoader.h"
+#include "game/flow/UserInterfaceManager.h"
+
+namespace {
+eng::SettingsStore& Settings() { return eng::World::Current().System<eng::SettingsStore>(); }
+}  // namespace
+
+void LevelManager::OnStarted() {
+    Owner().SurviveSceneLoads();
+    SetPlayerData();
+}
+
+void LevelManager::OnEnabled() {
+    _loadedListener = GetWorld().System<eng::SceneManager>().SubscribeLoaded(
+        [this](int buildIndex, const std::string&) { OnSceneLoaded(buildIndex); }, this);
+}
+
+void LevelManager::OnDisabled() { GetWorld().System<eng::SceneManager>().UnsubscribeLoaded(_loadedListener); }
+
+int LevelManager::SceneCount() const { return GetWorld().System<eng::SceneManager>().SceneCount(); }
+
+void LevelManager::SetPlayerData() {
+    eng::SettingsStore& s = Settings();
+    if (s.HasKey(COMPLETED_LEVELS_KEY)) {
+        _levelsCompleted = s.GetInt(COMPLETED_LEVELS_KEY);
+    } else {
+        s.SetInt(COMPLETED_LEVELS_KEY, 0);
+    }
+    if (s.HasKey(CURRENT_LEVEL_KEY)) {
+        _currentLevelIndex = s.GetInt(CURRENT_LEVEL_KEY);
+        if (_currentLevelIndex == 0) {
+            _currentLevelIndex = 1;
+            s.SetInt(CURRENT_LEVEL_KEY, 1);
+        }
+    } else {
+        s.SetInt(CURRENT_LEVEL_KEY, 1);
+        _currentLevelIndex = s.GetInt(CURRENT_LEVEL_KEY);
+    }
+}
+
+void LevelManager::OnSceneLoaded(int) {
+    if (_currentLevelIndex < 1) return;
+    auto& scenes = GetWorld().System<eng::SceneManager>();
+    _currentLevelIndex = scenes.ActiveBuildIndex();
+    for (eng::SceneObject* root : scenes.RootsOfActiveScene()) {
+        if (root->Name() != "Level") continue;
+        _currentLevel = eng::Ref<KorvoLevel>(root->GetComponent<KorvoLevel>());
+        if (_currentLevel)
+            if (GameManager* gm = GameManager::Instance()) gm->OnLevelLoaded(_currentLevelIndex, _currentLevel.Get());
+    }
+    Settings().SetInt(CURRENT_LEVEL_KEY, _currentLevelIndex);
+    if (UserInterfaceManager* ui = UserInterfaceManager::Instance()) {
+        ui->UpdateLevelText(_levelsCompleted + 1);
+        ui->ShowPreLevelScreen();
+    }
+}
+
+void LevelManager::OnCompleteLevel() {
+    ++_levelsCompleted;
+    Settings().SetInt(COMPLETED_LEVELS_KEY, _levelsCompleted);
+    LoadNextLevel();
+}
+
+void LevelManager::LoadNextLevel() {
+    int n = SceneCount();
+    // After P has wrapped to the last level with fewer completions counted, the next index
+    // would be past the build: go on at random as after the last level.
+    if (_levelsCompleted < n - 1 && _currentLevelIndex + 1 < n) StaticSceneLoader::LoadScene(_currentLevelIndex + 1);
+    else PlayRandomLevel();
+}
+
+void LevelManager::PlayRandomLevel() {
+    int n = SceneCount();
+    int idx = eng::Random::Range(lowestRepeatingLevelIndex, n);
+    if (n < 3) {
+        ReplayCurrentLevel();
+        return;
+    }
+    while (idx == _currentLevelIndex) idx = eng::Random::Range(1, n);
+    StaticSceneLoader::LoadScene(idx);
+}
+
+void LevelManager::LoadPreviousLevel() {
+    if (_levelsCompleted > 0) {
+        --_levelsCompleted;
+        Settings().SetInt(COMPLETED_LEVELS_KEY, _levelsCompleted);
+    }
+    int i = _currentLevelIndex - 1;
+    StaticSceneLoader::LoadScene(i > 0 ? i : SceneCount() - 1);
+}
+
+void LevelManager::ReplayCurrentLevel() { StaticSceneLoader::LoadScene(_currentLevelIndex); }
+
+void LevelManager::LoadLevel(int levelIndex) { StaticSceneLoader::LoadScene(levelIndex); }

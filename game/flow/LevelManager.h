@@ -1,0 +1,43 @@
+// Which level is played, and the player's progress between runs ("CompletedLevels" and
+// "CurrentLevel" in the settings store). Level scenes are build indices 1 … N − 1, played in
+// order and then at random. Survives scene loads once created.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/Object.h"
+#include "game/flow/KorvoLevel.h"
+#include "game/framework/Singleton.h"
+
+class LevelManager : public korvo::Singleton<LevelManager> {
+public:
+    static constexpr const char* COMPLETED_LEVELS_KEY = "CompletedLevels";
+    static constexpr const char* CURRENT_LEVEL_KEY = "CurrentLevel";
+
+    int latestBackgroundIndexPicked = -1;
+    int lowestRepeatingLevelIndex = 1;
+
+    void OnCompleteLevel();
+    void ReplayCurrentLevel();
+    void LoadPreviousLevel();
+    void LoadLevel(int levelIndex);
+    KorvoLevel* GetCurrentLevel() const { return _currentLevel.Get(); }
+    int GetCompletedLevels() const { return _levelsCompleted; }
+    int GetCurrentLevelIndex() const { return _currentLevelIndex; }
+
+    void OnStarted() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
+
+private:
+    void SetPlayerData();
+    void OnSceneLoaded(int buildIndex);
+    void LoadNextLevel();
+    void PlayRandomLevel();
+    int SceneCount() const;
+
+    int _levelsCompleted = 0;
+    int _currentLevelIndex = 0;
+    eng::Ref<KorvoLevel> _currentLevel;
+    uint64_t _loadedListener = 0;
+};

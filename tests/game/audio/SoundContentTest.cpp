@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/core/Log.h"
+#include "game/audio/SoundContent.h"
+
+namespace {
+
+using korvo::SoundClipId;
+
+std::filesystem::path ContentDir() {
+    const char* dir = std::getenv("BT_CONTENT_DIR");
+    return dir ? dir : "content";
+}
+
+TEST(SoundContent, EveryIdHasAnAudibleCleanClipFromTheGamesRecipes) {
+    eng::LogCapture cap;
+    auto list = korvo::LoadSoundList(ContentDir());
+    for (const auto& line : cap.Lines())
+        ADD_FAILURE() << eng::LogLevelName(line.level) << ": " << line.message;
+    ASSERT_EQ(list.size(), size_t(korvo::kSoundClipIdCount));
+    for (const auto& e : list) {
+        SCOPED_TRACE(korvo::SoundClipIdName(e.clipId));
+        ASSERT_TRUE(e.clip);
+        EXPECT_EQ(e.clip->Name(), korvo::SoundClipIdName(e.clipId));
+        EXPECT_GT(e.clip->Peak(), 0.2f);
+        EXPECT_LE(e.clip->Peak(), 0.99f);
+        // Effects are short; the music is a loop of some bars.
+        if (e.clipId == SoundClipId::MUSIC) {
+            EXPECT_GT(e.clip->Duration(), 4.0);
+        } else {
+            EXPECT_LT(e.clip->Duration(), 3.0);
+            // No click at the end of an effect: it has faded out.
+            EXPECT_LT(std::fabs(e.clip->Sample(e.clip->FrameCount() - 1, 0)), 0.02f);
+        }
+    }
+}
+
+TEST(SoundContent, WithoutContentEveryIdIsSilentAndTheGameGoesOn) {
+    eng::LogCapture cap;
+    auto list = korvo::LoadSoundList("/nonexistent/content");
+    ASSERT_EQ(list.size(), size_t(korvo::kSoundClipIdCount));
+    for (const auto& e : list) {
+        ASSERT_TRUE(e.clip);
+        EXPECT_EQ(e.clip->Peak(), 0.0f);
+    }
+    EXPECT_EQ(cap.Count(eng::LogLevel::Error, "sounds.json: cannot be opened"), 1);
+    EXPECT_EQ(cap.Count(eng::LogLevel::Error, "sounds.MATCH: no recipe and no WAV file"), 1);
+}
+
+}  // namespace
