@@ -1,0 +1,64 @@
+// TrackPath: the track the chain rolls on, a chain of cubic Bezier segments sampled into an
+// arc-length table, so that distances along it are world distances: a bubble that advances
+// its distance at a constant rate moves at a constant world speed.
+//
+// Built from a start point and three points (two controls, an end) per segment, as a track
+// file holds them; distance 0 is the start point. Depends on math and the log only; loading
+// the file is the content loaders' job.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "engine/math/Quat.h"
+#include "engine/math/Vec3.h"
+
+namespace eng {
+
+class TrackPath {
+public:
+    // Past either end a distance either stops at that end, or continues from the other end
+    // (a distance beyond the length continues from the start; below 0, back from the end).
+    enum class EndMode { Clamp, Wrap };
+
+    // Validates and samples `points` (1 + 3k of them, k >= 1, all finite, not all in one spot);
+    // on bad input logs an error saying what is wrong and returns nothing.
+    static std::optional<TrackPath> FromPoints(std::vector<Vec3> points);
+
+    float Length() const { return _length; }
+    int SegmentCount() const { return int(_points.size() - 1) / 3; }
+    const std::vector<Vec3>& ControlPoints() const { return _points; }
+
+    Vec3 PointAt(float distance, EndMode mode) const;
+    // Unit direction of travel at that distance.
+    Vec3 TangentAt(float distance, EndMode mode) const;
+    // The rotation that turns +x onto the direction of travel and keeps +z (the view axis) as
+    // it is for a track in the screen plane; for such a track it is a pure turn about z.
+    Quat RotationAt(float distance, EndMode mode) const;
+    // The distance in [0, Length()] whose point lies closest to `point`.
+    float ClosestDistance(const Vec3& point) const;
+
+private:
+    TrackPath() = default;
+    float MapDistance(float distance, EndMode mode) const;
+    // Curve parameter (segment index plus local t) at a mapped distance, and the grid cell.
+    float ParameterAt(float distance, size_t* cell = nullptr) const;
+    Vec3 Evaluate(float u) const;
+    Vec3 Derivative(float u) const;
+
+    std::vector<Vec3> _points;
+    float _length = 0;
+    // The arc-length table on a uniform grid of distances (k * _step), so a lookup is an
+    // index, not a search: the curve parameter (segment index plus local t) and the point.
+    float _step = 0, _invStep = 0;
+    std::vector<float> _gridU;
+    std::vector<Vec3> _gridPoints;
+    // Per segment: bounds of its control points (which hold the curve) and its grid range.
+    struct SegmentInfo {
+        Vec3 lo, hi;
+        size_t first, last;
+    };
+    std::vector<SegmentInfo> _segments;
+};
+
+}  // namespace eng

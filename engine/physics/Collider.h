@@ -1,0 +1,76 @@
+// Base of the trigger colliders (SphereCollider, BoxCollider). Every collider is a trigger
+// in 3D world space: it never pushes anything, it only reports when it begins to overlap
+// another (see PhysicsSystem). A collider registers with its world's PhysicsSystem when it is
+// created and leaves it when destroyed; while it or its object is inactive it takes no part
+// in contacts or ray casts.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/Component.h"
+#include "engine/math/Vec3.h"
+#include "engine/physics/ShapeQueries.h"
+
+namespace eng {
+
+class PhysicsSystem;
+
+enum class ColliderShape { Sphere, Box };
+
+// Ray-cast layer masks: bit n selects layer n.
+inline constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
+inline constexpr int kLayerCount = 32;
+
+class Collider : public Component {
+public:
+    ~Collider() override;
+
+    ColliderShape Shape() const { return _shape; }
+
+    // Offset of the shape's centre in the object's local space (scaled and turned with it).
+    Vec3 Center() const { return _center; }
+    void SetCenter(const Vec3& center);
+
+    // 0 .. 31; used by ray casts' layer masks. Contacts ignore layers.
+    int Layer() const { return _layer; }
+    void SetLayer(int layer);
+
+    // True while a Body on the same object is active and enabled.
+    bool HasBody() const { return _hasBody; }
+
+    // The next contact pass tests this collider where it stands instead of sweeping it from
+    // where it stood at the last pass. For teleports, which are not movement.
+    void ResetSweep() { _hasLast = false; }
+
+    void OnCreated() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
+    void OnDestroyed() override;
+
+    // Re-reads whether a Body is present (Body calls it on its hooks).
+    void RefreshBody();
+
+protected:
+    explicit Collider(ColliderShape shape) : _shape(shape) {}
+
+private:
+    friend class PhysicsSystem;
+
+    ColliderShape _shape;
+    Vec3 _center{};
+    int _layer = 0;
+    bool _hasBody = false;
+    // Bookkeeping of the contact pass.
+    bool _hasLast = false;  // the _last* fields hold the shape at the previous pass
+    bool _lastBody = false;
+    bool _warnedBadShape = false;
+    Vec3 _lastCenter{};
+    float _lastRadius = 0;
+    WorldBox _lastBox;
+    float _sweepKey = 0;  // lower x bound at the last pass, for the sort-and-sweep order
+    int _proxy = -1;      // index in this pass's proxies, or -1 when not taking part
+    uint32_t _serial = 0;
+    PhysicsSystem* _system = nullptr;
+};
+
+}  // namespace eng

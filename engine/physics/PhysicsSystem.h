@@ -1,0 +1,125 @@
+// PhysicsSystem: the world's trigger contacts and ray casts. It runs in Phase::Contacts,
+// once per frame, and is reached with world.System<PhysicsSystem>() (colliders create it).
+//
+// A contact pass:
+//  - takes every active, enabled collider where it stands now; a sphere that moved since the
+//    last pass is swept along the straight line from its last position (so a fast shot
+//    cannot pass through a wall or a bubble between two frames); boxes are tested where they
+//    stand;
+//  - tests only pairs where at least one object has a Body and at least one of the two changed
+//    since the last pass (moved, resized, turned, came into play): a pair of still colliders
+//    keeps its state. With few changed colliders each is tested against all by their bounds;
+//    with many, candidates come from a sort-and-sweep along x (the order of the last sweep is
+//    kept, so the sort is nearly free);
+//  - reports each pair that touches now (or touched on its way) and was not in contact at the
+//    end of the last pass, in the order met along the paths (the time of first touch within
+//    the frame), and for one pair first to the collider that moved;
+//  - a report calls OnTriggerContact on every enabled component of both objects, each given the
+//    other collider. A pair reports again only after it has separated, i.e. after a pass at
+//    whose end it did not overlap.
+// Touching counts as overlapping. Hooks may create, destroy or deactivate anything: the pass
+// works on its own snapshot and skips reports whose colliders died or went inactive.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/ShapeQueries.h"
+
+namespace eng {
+
+struct RaycastHit {
+    // Valid at least until the end of the frame (destruction is deferred to it).
+    Collider* collider = nullptr;
+    Vec3 point;
+    Vec3 normal;  // outward surface normal at the point
+    float distance = 0;
+};
+
+class PhysicsSystem final : public WorldSystem {
+public:
+    static constexpr Phase kPhases[] = {Phase::Contacts};
+
+    explicit PhysicsSystem(World& world);
+    ~PhysicsSystem() override;
+    PhysicsSystem(const PhysicsSystem&) = delete;
+    PhysicsSystem& operator=(const PhysicsSystem&) = delete;
+
+    void RunPhase(World& world, Phase phase) override;
+
+    // The first collider that a ray from `origin` along `direction` (any length, normalised
+    // here) hits, trigger or not, of the layers in `layerMask`. Colliders that contain the
+    // origin are not hit. Shapes are taken as they stand now. False for a zero direction.
+    bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& out,
+                 uint32_t layerMask = kAllLayers) const;
+
+    // Registered colliders, active or not.
+    size_t ColliderCount() const { return _colliders.size(); }
+    // Whether the pair was overlapping at the end of the last pass (since it was reported).
+    bool InContact(const Collider& a, const Collider& b) const;
+
+private:
+    friend class Collider;
+
+    struct Proxy {
+        Collider* collider = nullptr;  // valid until the first hook of the pass runs
+        uint32_t serial = 0;
+        ColliderShape shape = ColliderShape::Sphere;
+        bool body = false;
+        bool moved = false;
+        bool still = false;  // same shape, body and activity as at the last pass
+        Vec3 c0, c1;         // sphere centre at the last pass and now
+        float radius = 0;
+        WorldBox box;
+    };
+    // Kept apart from the proxies so that the pair search runs through a compact array.
+    struct Bounds {
+        Vec3 lo, hi;  // world bounds of everything the collider covered this frame
+        bool body = false;
+        bool still = false;
+    };
+    struct Report {
+        float t;
+        uint32_t firstSerial, secondSerial;
+        Ref<Collider> first, second;  // `first` hears of it first
+        bool endOverlap;
+    };
+    // Unregistering a collider clears it from these, so a pointer here is always alive.
+    struct Contact {
+        uint64_t key;
+        Collider* a;
+        Collider* b;
+    };
+
+    void Register(Collider& c);
+    void Unregister(Collider& c);
+    void BuildProxies();
+    void CarryStillContacts();
+    void FindPairsFew();
+    void FindPairsSweep();
+    void TestPair(uint32_t i, uint32_t j);
+    void Dispatch();
+    void AddContact(uint64_t key, Collider* a, Collider* b);
+    bool WasInContact(uint64_t key) const;
+    static uint64_t PairKey(uint32_t a, uint32_t b);
+    static void Notify(Collider& self, const Ref<Collider>& other);
+
+    std::vector<Collider*> _colliders;   // registration order
+    std::vector<Collider*> _sweepOrder;  // sorted by lower x bound at the last sweep
+    std::vector<Proxy> _proxies;
+    std::vector<Bounds> _bounds;     // one per proxy
+    std::vector<uint32_t> _changed;  // proxies that are not still
+    std::vector<uint32_t> _open;     // sort-and-sweep: proxies whose x range is still open
+    std::vector<Report> _reports;
+    std::vector<Contact> _contacts;      // pairs overlapping at the end of the last pass, by key
+    std::vector<Contact> _nextContacts;  // being built by this pass
+    uint32_t _nextSerial = 1;
+};
+
+// Ray cast in the current world.
+bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& out, uint32_t layerMask = kAllLayers);
+
+}  // namespace eng

@@ -1,0 +1,321 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/physics/Body.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/SphereCollider.h"
+
+namespace eng {
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+
+// Records every contact its object hears of: the frame and the other object's name.
+struct ContactProbe : Component {
+    struct Entry {
+        uint64_t frame;
+        std::string other;
+    };
+    std::vector<Entry>* log = nullptr;
+    std::function<void(Collider&)> onContact;
+    std::vector<Entry> own;
+
+    void OnTriggerContact(Collider& other) override {
+        Entry e{Time::FrameCount(), other.Owner().Name()};
+        own.push_back(e);
+        if (log) log->push_back({e.frame, Owner().Name() + "<-" + e.other});
+        if (onContact) onContact(other);
+    }
+    int Count() const { return int(own.size()); }
+};
+
+class PhysicsWorld : public ::testing::Test {
+protected:
+    World world;
+
+    SceneObject& Sphere(const std::string& name, Vec3 pos, float radius, bool body) {
+        SceneObject& o = world.CreateObject(name);
+        o.GetTransform().SetPosition(pos);
+        o.AddComponent<SphereCollider>(radius);
+        if (body) o.AddComponent<Body>();
+        o.AddComponent<ContactProbe>();
+        return o;
+    }
+    SceneObject& Box(const std::string& name, Vec3 pos, Vec3 size, bool body = false) {
+        SceneObject& o = world.CreateObject(name);
+        o.GetTransform().SetPosition(pos);
+        o.AddComponent<BoxCollider>(size);
+        if (body) o.AddComponent<Body>();
+        o.AddComponent<ContactProbe>();
+        return o;
+    }
+    static ContactProbe& Probe(SceneObject& o) { return *o.GetComponent<ContactProbe>(); }
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) world.Step(kFrame);
+    }
+};
+
+TEST_F(PhysicsWorld, ShotReportsOnEnteringABoxAndAgainOnlyAfterLeaving) {
+    SceneObject& wall = Box("Wall", {0, 0, 0}, {2, 10, 10});
+    SceneObject& shot = Sphere("Shot", {-3, 0, 0}, 0.25f, true);
+    Transform& t = shot.GetTransform();
+    Step();
+    EXPECT_EQ(Probe(shot).Count(), 0);
+
+    // Through the wall in small steps: one report on the way in, none while inside or leaving.
+    for (float x = -3; x <= 3; x += 0.2f) {
+        t.SetPosition({x, 0, 0});
+        Step();
+    }
+    ASSERT_EQ(Probe(shot).Count(), 1);
+    EXPECT_EQ(Probe(shot).own[0].other, "Wall");
+    ASSERT_EQ(Probe(wall).Count(), 1);
+    EXPECT_EQ(Probe(wall).own[0].other, "Shot");
+
+    // Back in from the far side: a new contact.
+    t.SetPosition({0.5f, 0, 0});
+    Step();
+    EXPECT_EQ(Probe(shot).Count(), 2);
+    EXPECT_EQ(Probe(wall).Count(), 2);
+}
+
+TEST_F(PhysicsWorld, ShotThatLeavesAndReentersBetweenPassesReportsTwice) {
+    Box("Wall", {0, 0, 0}, {2, 10, 10});
+    SceneObject& shot = Sphere("Shot", {-3, 0, 0}, 0.25f, true);
+    Transform& t = shot.GetTransform();
+    Step();
+    t.SetPosition({0, 0, 0});
+    Step();
+    t.SetPosition({-3, 0, 0});  // out at the end of this pass ...
+    Step();
+    t.SetPosition({-0.5f, 0, 0});  // ... and in again
+    Step();
+    EXPECT_EQ(Probe(shot).Count(), 2);
+}
+
+TEST_F(PhysicsWorld, FastShotDoesNotTunnelAndMeetsContactsInPathOrder) {
+    std::vector<ContactProbe::Entry> log;
+    // Registered far side first, so that path order differs from creation order.
+    SceneObject& far = Sphere("Far", {8, 0, 0}, 0.25f, true);
+    Box("ThinWall", {4, 0, 0}, {0.05f, 10, 10});
+    Sphere("Near", {1, 0.3f, 0}, 0.25f, true);
+    SceneObject& shot = Sphere("Shot", {-10, 0, 0}, 0.1f, true);
+    for (auto* o : world.FindWithTag("Untagged")) Probe(*o).log = &log;
+    Step();
+    ASSERT_TRUE(log.empty());
+
+    // One frame crosses all three, far farther than the shot's size.
+    shot.GetTransform().SetPosition({20, 0, 0});
+    Step();
+    std::vector<std::string> shotSaw;
+    for (auto& e : log) shotSaw.push_back(e.other);
+    const std::vector<std::string> expected = {"Shot<-Near",     "Near<-Shot", "Shot<-ThinWall",
+                                               "ThinWall<-Shot", "Shot<-Far",  "Far<-Shot"};
+    EXPECT_EQ(shotSaw, expected);
+    EXPECT_EQ(Probe(far).Count(), 1);
+
+    // Beyond them all now, moving on: nothing more.
+    shot.GetTransform().SetPosition({30, 0, 0});
+    Step();
+    EXPECT_EQ(log.size(), expected.size());
+}
+
+TEST_F(PhysicsWorld, ManyMovingCollidersAreFoundByTheSweepToo) {
+    // Enough movers that the pass sorts and sweeps instead of testing each against all.
+    Box("ThinWall", {0, 0, 0}, {0.05f, 100, 10});
+    std::vector<SceneObject*> shots;
+    for (int i = 0; i < 40; ++i)
+        shots.push_back(&Sphere("Shot" + std::to_string(i), {-5, float(i), 0}, 0.2f, true));
+    // Pairs of shots overlap each other from the start: 0-1, 2-3, ...
+    for (int i = 0; i < 40; i += 2)
+        shots[size_t(i + 1)]->GetTransform().SetPosition({-5, float(i) + 0.3f, 0});
+    Step();
+    for (auto* s : shots) EXPECT_EQ(Probe(*s).Count(), 1) << s->Name() << " meets its partner";
+    for (int frame = 0; frame < 3; ++frame) {
+        for (auto* s : shots) s->GetTransform().SetPosition(s->GetTransform().Position() + Vec3{4, 0, 0});
+        Step();
+    }
+    for (auto* s : shots) {
+        ASSERT_EQ(Probe(*s).Count(), 2) << s->Name();
+        EXPECT_EQ(Probe(*s).own[1].other, "ThinWall") << s->Name();
+    }
+    EXPECT_EQ(Probe(*world.Find("ThinWall")).Count(), 40);
+}
+
+TEST_F(PhysicsWorld, OnlyPairsWithABodyReport) {
+    SceneObject& a = Sphere("A", {0, 0, 0}, 0.5f, false);
+    SceneObject& b = Sphere("B", {0.5f, 0, 0}, 0.5f, false);
+    Box("Wall", {0, 0, 0}, {1, 1, 1});
+    Step(3);
+    EXPECT_EQ(Probe(a).Count(), 0);
+    EXPECT_EQ(Probe(b).Count(), 0);
+
+    // A Body on B: B meets A and the wall; A and the wall still ignore each other.
+    Body& body = b.AddComponent<Body>();
+    Step();
+    EXPECT_EQ(Probe(a).Count(), 1);
+    EXPECT_EQ(Probe(b).Count(), 2);
+    EXPECT_EQ(Probe(*world.Find("Wall")).Count(), 1);
+
+    // Disabling the body ends the contacts; enabling it again begins them anew.
+    body.SetEnabled(false);
+    Step();
+    body.SetEnabled(true);
+    Step();
+    EXPECT_EQ(Probe(b).Count(), 4);
+}
+
+TEST_F(PhysicsWorld, DisabledCollidersAndInactiveObjectsDoNotCollide) {
+    SceneObject& a = Sphere("A", {0, 0, 0}, 0.5f, true);
+    SceneObject& b = Sphere("B", {5, 0, 0}, 0.5f, true);
+    b.GetComponent<SphereCollider>()->SetEnabled(false);
+    b.GetTransform().SetPosition({0.2f, 0, 0});
+    Step();
+    EXPECT_EQ(Probe(a).Count(), 0);
+
+    b.GetComponent<SphereCollider>()->SetEnabled(true);
+    Step();
+    EXPECT_EQ(Probe(a).Count(), 1);
+
+    b.SetActive(false);
+    Step();
+    EXPECT_FALSE(
+        world.System<PhysicsSystem>().InContact(*a.GetComponent<Collider>(), *b.GetComponent<Collider>()));
+    // Moved far while inactive and back: coming back is no sweep across the other.
+    b.GetTransform().SetPosition({-5, 0, 0});
+    b.SetActive(true);
+    Step();
+    EXPECT_EQ(Probe(a).Count(), 1);
+    b.GetTransform().SetPosition({0.3f, 0, 0});
+    Step();
+    EXPECT_EQ(Probe(a).Count(), 2);
+}
+
+TEST_F(PhysicsWorld, ResetSweepTeleportsWithoutContacts) {
+    SceneObject& shot = Sphere("Shot", {-10, 0, 0}, 0.25f, true);
+    Box("Wall", {0, 0, 0}, {1, 10, 10});
+    Step();
+    shot.GetTransform().SetPosition({10, 0, 0});
+    shot.GetComponent<Collider>()->ResetSweep();
+    Step();
+    EXPECT_EQ(Probe(shot).Count(), 0);
+}
+
+TEST_F(PhysicsWorld, EveryComponentOfBothObjectsHearsOfTheOther) {
+    SceneObject& a = Sphere("A", {0, 0, 0}, 0.5f, true);
+    auto& second = a.AddComponent<ContactProbe>();
+    auto& disabled = a.AddComponent<ContactProbe>();
+    disabled.SetEnabled(false);
+    SceneObject& b = Sphere("B", {0.9f, 0, 0}, 0.5f, false);
+    Step();
+    EXPECT_EQ(Probe(a).Count(), 1);
+    EXPECT_EQ(second.Count(), 1);
+    EXPECT_EQ(disabled.Count(), 0);
+    ASSERT_EQ(Probe(b).Count(), 1);
+    EXPECT_EQ(Probe(b).own[0].other, "A");
+    Step(5);
+    EXPECT_EQ(Probe(a).Count(), 1) << "a lasting overlap reports once";
+}
+
+TEST_F(PhysicsWorld, ScaleGrowsTheSphere) {
+    SceneObject& a = Sphere("A", {0, 0, 0}, 0.5f, true);
+    SceneObject& b = Sphere("B", {1.5f, 0, 0}, 0.5f, false);
+    Step();
+    EXPECT_EQ(Probe(a).Count(), 0);
+    b.GetTransform().SetLocalScale({2, 2, 2});
+    Step();
+    EXPECT_EQ(Probe(a).Count(), 1);
+}
+
+TEST_F(PhysicsWorld, DestroyingInContactHooksIsSafe) {
+    LogCapture quiet;
+    // The shot destroys itself on its first contact, at once and deferred; later reports of
+    // the same frame are skipped, and new colliders made in a hook join from the next pass.
+    SceneObject& shot = Sphere("Shot", {-10, 0, 0}, 0.1f, true);
+    SceneObject& b1 = Sphere("B1", {0, 0, 0}, 0.25f, true);
+    SceneObject& b2 = Sphere("B2", {2, 0, 0}, 0.25f, true);
+    SceneObject& b3 = Sphere("B3", {4, 0, 0}, 0.25f, true);
+    Ref<SceneObject> shotRef(shot);
+    Ref<SceneObject> b2Ref(b2);
+    Probe(b1).onContact = [&](Collider& other) {
+        if (other.Owner().Name() != "Shot") return;
+        world.DestroyImmediate(*b2Ref);  // another object, freed at once
+        world.Destroy(other.Owner());
+        SceneObject& spawn = world.CreateObject("Spawn");
+        spawn.AddComponent<SphereCollider>(1.0f);
+        spawn.AddComponent<Body>();
+        spawn.AddComponent<ContactProbe>();
+    };
+    Step();
+    shot.GetTransform().SetPosition({10, 0, 0});
+    Step();
+    EXPECT_FALSE(shotRef);
+    EXPECT_FALSE(b2Ref);
+    EXPECT_EQ(Probe(b1).Count(), 1);
+    EXPECT_EQ(Probe(b3).Count(), 0) << "the shot was destroyed before it reached B3";
+    Step();
+    EXPECT_EQ(Probe(b1).Count(), 2) << "the collider spawned in the hook joins the next pass";
+    SceneObject* spawn = world.Find("Spawn");
+    ASSERT_NE(spawn, nullptr);
+    EXPECT_EQ(Probe(*spawn).Count(), 1);
+    EXPECT_EQ(Probe(*spawn).own[0].other, "B1");
+
+    // Immediate destruction of both sides of a later report in the same pass.
+    SceneObject& c1 = Sphere("C1", {20, 0, 0}, 0.5f, true);
+    SceneObject& c2 = Sphere("C2", {20.5f, 0, 0}, 0.5f, true);
+    SceneObject& c3 = Sphere("C3", {21, 0, 0}, 0.5f, true);
+    Probe(c1).onContact = [&](Collider&) {
+        if (world.Find("C2")) world.DestroyImmediate(*world.Find("C2"));
+        if (world.Find("C3")) world.DestroyImmediate(*world.Find("C3"));
+    };
+    (void)c2;
+    (void)c3;
+    Step();
+    EXPECT_EQ(Probe(c1).Count(), 1);
+    EXPECT_EQ(world.FindSystem<PhysicsSystem>()->ColliderCount(), 4u) << "B1, B3, Spawn and C1 are left";
+}
+
+TEST_F(PhysicsWorld, CollidersBuiltInATemplateRegisterOnInstantiation) {
+    ObjectTemplate tmpl{"Ball", [](SceneObject& root) {
+                            root.AddComponent<SphereCollider>(0.5f);
+                            root.AddComponent<Body>();
+                            root.AddComponent<ContactProbe>();
+                        }};
+    SceneObject& wall = Box("Wall", {0, 0, 0}, {1, 1, 1});
+    SceneObject& ball = world.Instantiate(tmpl, Vec3{0.5f, 0, 0}, Quat{});
+    EXPECT_TRUE(ball.GetComponent<Collider>()->HasBody());
+    Step();
+    EXPECT_EQ(Probe(ball).Count(), 1);
+    EXPECT_EQ(Probe(wall).Count(), 1);
+}
+
+TEST_F(PhysicsWorld, TurnedBoxFollowsItsObject) {
+    SceneObject& wall = Box("Wall", {0, 0, 0}, {10, 1, 1});
+    SceneObject& ball = Sphere("Ball", {0, 3, 0}, 0.25f, true);
+    Step();
+    EXPECT_EQ(Probe(ball).Count(), 0);
+    wall.GetTransform().SetRotation(Quat::Euler(0, 0, 90));
+    Step();
+    EXPECT_EQ(Probe(ball).Count(), 1);
+}
+
+TEST_F(PhysicsWorld, BadShapesAreLoggedAndLeftOut) {
+    LogCapture cap;
+    SceneObject& a = Sphere("A", {0, 0, 0}, 0.5f, true);
+    a.GetComponent<SphereCollider>()->SetRadius(-1);
+    EXPECT_EQ(cap.Count(LogLevel::Warning, "SphereCollider: radius"), 1);
+    SceneObject& nan = Sphere("NaN", {NAN, 0, 0}, 0.5f, true);
+    Step(3);
+    EXPECT_EQ(cap.Count(LogLevel::Warning, "non-finite position or size"), 1);
+    EXPECT_EQ(Probe(nan).Count(), 0);
+}
+
+}  // namespace
+}  // namespace eng
