@@ -1,0 +1,38 @@
+// Base of every component that shows up in the draw list: mesh renderers, lines, trails,
+// particle systems and world text. It registers itself with the world's DrawList when it is
+// created and carries the sorting keys that every drawable shares. Once per frame, in the
+// draw phase, the list advances it (trails record, particles simulate) and then collects it.
+#pragma once
+
+#include "engine/core/Component.h"
+
+namespace eng {
+
+class DrawList;
+
+class Drawable : public Component {
+public:
+    // Sorting: lower layers first, then lower orders, then farther (greater z) first.
+    int SortingLayer() const { return _sortingLayer; }
+    void SetSortingLayer(int layer) { _sortingLayer = layer; }
+    int SortingOrder() const { return _sortingOrder; }
+    void SetSortingOrder(int order) { _sortingOrder = order; }
+
+    // Registration lives here, sealed so a subclass cannot skip it.
+    void OnCreated() final;
+
+    // Called in the draw phase for active, enabled drawables, before collecting: `dt` is the
+    // frame's scaled step, `now` the scaled time.
+    virtual void Advance(float /*dt*/, double /*now*/) {}
+    // Appends this frame's items to `out`.
+    virtual void CollectDraw(DrawList& out) = 0;
+
+protected:
+    virtual void OnDrawableCreated() {}
+
+private:
+    int _sortingLayer = 0;
+    int _sortingOrder = 0;
+};
+
+}  // namespace eng
