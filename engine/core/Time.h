@@ -17,7 +17,9 @@ struct FrameClock {
     int targetFrameRate = 60;
 
     void Advance(float rawSeconds) {
-        unscaledDeltaTime = rawSeconds < 0 ? 0 : (rawSeconds > kMaxFrameTime ? kMaxFrameTime : rawSeconds);
+        // NaN fails every comparison: treat it, like a negative time, as no time.
+        if (!(rawSeconds >= 0)) rawSeconds = 0;
+        unscaledDeltaTime = rawSeconds > kMaxFrameTime ? kMaxFrameTime : rawSeconds;
         deltaTime = unscaledDeltaTime * timeScale;
         time += deltaTime;
         unscaledTime += unscaledDeltaTime;

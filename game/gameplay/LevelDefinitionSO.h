@@ -9,11 +9,11 @@
 class LevelDefinitionSO {
 public:
     LevelDefinitionSO() = default;
-    LevelDefinitionSO(bool centeredCannon, float queueSpeed, int extraStartingBubbles, EBubbleType goalValue,
+    LevelDefinitionSO(bool centeredCannon, float queueSpeed, int extraBubbles, EBubbleType goalValue,
                       std::vector<EBubbleType> startingQueue)
         : _centeredCannon(centeredCannon),
           _queueSpeed(queueSpeed),
-          extraStartingBubbles(extraStartingBubbles),
+          extraStartingBubbles(extraBubbles),
           _goalValue(goalValue),
           _startingQueue(std::move(startingQueue)) {}
 

@@ -23,7 +23,9 @@
 #include "engine/math/Quat.h"
 #include "engine/math/Rgba.h"
 #include "engine/math/Vec3.h"
+#include "game/utils/FrameRateMeter.h"
 #include "game/utils/NameValueCollection.h"
+#include "game/utils/ProfileTimer.h"
 
 namespace Korvo::Utils {
 
@@ -44,6 +46,11 @@ struct IsVector<std::vector<E, A>> : std::true_type {};
 class GameUtils {
 public:
     GameUtils() = delete;
+
+    // The frame-rate meter, reached as GameUtils::FPS.
+    using FPS = FrameRateMeter;
+    static void startProfileTimer() { ProfileTimer::startProfileTimer(); }
+    static void catchProfileTime(std::string_view description) { ProfileTimer::catchProfileTime(description); }
 
     static constexpr eng::Rgba DisabledGreyColor{144 / 255.0f, 144 / 255.0f, 144 / 255.0f, 1.0f};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/World.h"
 
 namespace eng {
@@ -217,6 +219,9 @@ TEST(Clock, CapsAndScalesFrameTime) {
     world.Step(0.05f);
     EXPECT_EQ(Time::Delta(), 0.0f);
     EXPECT_FLOAT_EQ(Time::UnscaledDelta(), 0.05f);
+    world.Step(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(Time::UnscaledDelta(), 0.0f);
+    EXPECT_NEAR(world.Clock().unscaledTime, 0.2, 1e-6);
 }
 
 }  // namespace
