@@ -78,3 +78,17 @@ int Transform::SiblingIndex() const {
 }
 
 }  // namespace eng
+
+namespace eng {
+
+void Transform::SetSiblingIndex(int index) {
+    if (!_parent) return;
+    auto& list = _parent->_children;
+    auto it = std::find(list.begin(), list.end(), this);
+    if (it == list.end()) return;
+    list.erase(it);
+    size_t at = index < 0 ? 0 : std::min(size_t(index), list.size());
+    list.insert(list.begin() + long(at), this);
+}
+
+}  // namespace eng

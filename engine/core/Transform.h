@@ -2,6 +2,7 @@
 // parents and children. Part of every SceneObject; world values are computed on demand.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -57,6 +58,10 @@ public:
     Transform* Root();
     bool IsChildOf(const Transform& ancestor) const;
     int SiblingIndex() const;
+    // Moves this transform among its siblings (drawing and hit order of interfaces follow it).
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling() { SetSiblingIndex(INT32_MAX); }
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
 
 private:
     friend class World;

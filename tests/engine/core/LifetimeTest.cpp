@@ -209,6 +209,20 @@ TEST(Transform, WorldAndLocalValuesFollowTheParent) {
     EXPECT_EQ(parent.GetTransform().ChildCount(), 0);
 }
 
+TEST(Transform, SiblingOrderCanBeChanged) {
+    World world;
+    Transform& root = world.CreateObject("root").GetTransform();
+    Transform& a = world.CreateObject("a", &root).GetTransform();
+    Transform& b = world.CreateObject("b", &root).GetTransform();
+    Transform& c = world.CreateObject("c", &root).GetTransform();
+    a.SetAsLastSibling();
+    EXPECT_EQ(root.Children(), (std::vector<Transform*>{&b, &c, &a}));
+    a.SetSiblingIndex(1);
+    EXPECT_EQ(root.Children(), (std::vector<Transform*>{&b, &a, &c}));
+    c.SetAsFirstSibling();
+    EXPECT_EQ(c.SiblingIndex(), 0);
+}
+
 TEST(Log, CaptureRecordsLevelsAndKeepsConsoleQuiet) {
     LogCapture cap;
     Log::Info("hello");

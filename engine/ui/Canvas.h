@@ -1,0 +1,68 @@
+// The root of an interface tree drawn over the screen, and the scaler that maps the canvas's
+// reference units onto screen pixels.
+//
+// A Canvas puts its object at the screen's centre with a uniform scale of the scale factor,
+// and sizes its own UiRect to the screen in canvas units (screen pixels ÷ scale factor), so
+// every element below it lays out in reference pixels and ends up in screen pixels. Canvases
+// draw in sort order (higher on top; equal orders in creation order) after all world items,
+// and the topmost one hit receives a pointer. The screen's size is the world's
+// (Camera::ScreenWidth/Height). A canvas nested in another is drawn as a root of its own.
+//
+// UiScaler, on the canvas's object: a reference resolution and a weight between matching the
+// screen's width (0) and its height (1), blended in log space:
+//   factor = 2 ^ lerp(log2(screenW / refW), log2(screenH / refH), weight).
+// Without an enabled scaler the factor is 1 (one unit, one pixel).
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/Component.h"
+#include "engine/math/Vec2.h"
+
+namespace eng {
+
+class UiRect;
+
+class UiScaler : public Component {
+public:
+    Vec2 ReferenceResolution() const { return _reference; }
+    // Sizes that are not positive are refused with a warning.
+    void SetReferenceResolution(Vec2 reference);
+    float MatchWidthOrHeight() const { return _match; }
+    // Clamped to 0..1.
+    void SetMatchWidthOrHeight(float weight);
+
+    float Factor(Vec2 screen) const { return Factor(screen, _reference, _match); }
+    static float Factor(Vec2 screen, Vec2 reference, float match);
+
+private:
+    Vec2 _reference{1080, 1920};
+    float _match = 0.5f;
+};
+
+class Canvas : public Component {
+public:
+    int SortOrder() const { return _sortOrder; }
+    void SetSortOrder(int order) { _sortOrder = order; }
+
+    // Screen pixels per canvas unit.
+    float ScaleFactor() const;
+    // The screen in pixels, and in canvas units.
+    Vec2 ScreenSize() const;
+    Vec2 Size() const;
+    UiRect& Rect() const;
+
+    // Places the object over the screen with the scale factor; the layout pass calls it.
+    void Apply();
+    // Creation order among canvases, the tie-break of equal sort orders.
+    uint64_t Serial() const { return _serial; }
+
+    void OnCreated() override;
+
+private:
+    int _sortOrder = 0;
+    uint64_t _serial = 0;
+    UiRect* _rect = nullptr;
+};
+
+}  // namespace eng

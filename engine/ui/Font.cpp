@@ -1,0 +1,394 @@
+// Font loading, glyph atlases and text layout, on stb_truetype.
+#include "engine/ui/Font.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb/stb_truetype.h>
+
+#include "engine/core/Log.h"
+
+namespace eng {
+
+namespace {
+
+// Metrics used when the font file could not be read, close to the real font's.
+constexpr float kFallbackAscent = 0.93f;
+constexpr float kFallbackDescent = -0.24f;
+constexpr float kFallbackAdvance = 0.55f;
+constexpr int kFallbackGlyph = -1;
+
+}  // namespace
+
+char32_t NextCodePoint(std::string_view text, size_t& i) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    unsigned char c = byte(i);
+    if (c < 0x80) {
+        ++i;
+        return c;
+    }
+    const int extra = c >= 0xC2 && c < 0xE0 ? 1 : c >= 0xE0 && c < 0xF0 ? 2 : c >= 0xF0 && c < 0xF5 ? 3 : -1;
+    if (extra < 0 || i + size_t(extra) >= text.size()) {
+        ++i;
+        return 0xFFFD;
+    }
+    char32_t cp = c & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) {
+        unsigned char b = byte(i + size_t(k));
+        if ((b & 0xC0) != 0x80) {
+            i += size_t(k);
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    i += size_t(extra) + 1;
+    return cp;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Atlas.
+
+FontAtlas::FontAtlas(std::string name, int pixelSize)
+    : _name(std::move(name)), _pixelSize(pixelSize), _coverage(size_t(kStartSize) * kStartSize, 0) {}
+
+bool FontAtlas::Reserve(int w, int h, int& x, int& y) {
+    for (;;) {
+        if (_cursorX + w + 1 <= _width && _cursorY + h + 1 <= _height) {
+            x = _cursorX;
+            y = _cursorY;
+            _cursorX += w + 1;
+            _shelfHeight = std::max(_shelfHeight, h);
+            return true;
+        }
+        if (_cursorX + w + 1 > _width && w + 2 <= _width && _cursorY + _shelfHeight + 1 + h + 1 <= _height) {
+            _cursorY += _shelfHeight + 1;
+            _cursorX = 1;
+            _shelfHeight = 0;
+            continue;
+        }
+        if (_width >= kMaxSize && _height >= kMaxSize) return false;
+        Grow();
+    }
+}
+
+void FontAtlas::Grow() {
+    // Rows keep their place from the top, so pixel rectangles stay valid; only uvs move.
+    int newWidth = _width, newHeight = _height;
+    if (_width <= _height && _width < kMaxSize)
+        newWidth *= 2;
+    else
+        newHeight *= 2;
+    std::vector<uint8_t> grown(size_t(newWidth) * size_t(newHeight), 0);
+    for (int row = 0; row < _height; ++row)
+        std::copy_n(_coverage.begin() + ptrdiff_t(row) * _width, _width,
+                    grown.begin() + ptrdiff_t(row) * newWidth);
+    _coverage.swap(grown);
+    _width = newWidth;
+    _height = newHeight;
+    ++_generation;
+    ++_revision;
+}
+
+const Image& FontAtlas::GetImage() {
+    if (_imageRevision == _revision) return _image;
+    if (_image.width != _width || _image.height != _height) _image = Image(_width, _height, Rgba::Clear());
+    for (int row = 0; row < _height; ++row) {
+        const uint8_t* src = &_coverage[size_t(_height - 1 - row) * size_t(_width)];
+        uint8_t* dst = &_image.pixels[size_t(row) * size_t(_width) * 4];
+        for (int x = 0; x < _width; ++x) {
+            dst[x * 4 + 0] = dst[x * 4 + 1] = dst[x * 4 + 2] = 255;
+            dst[x * 4 + 3] = src[x];
+        }
+    }
+    _imageRevision = _revision;
+    return _image;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Font.
+
+struct Font::Impl {
+    std::vector<unsigned char> data;
+    stbtt_fontinfo info{};
+    int ascent = 0, descent = 0, lineGap = 0;
+    int asciiGlyph[128];
+    mutable std::unordered_map<char32_t, int> glyphs;
+    mutable std::unordered_map<int, float> advances;
+};
+
+Font& Font::Get(FontStyle style) {
+    static std::unique_ptr<Font> regular, bold;
+    std::unique_ptr<Font>& slot = style == FontStyle::Bold ? bold : regular;
+    if (!slot) slot = std::make_unique<Font>(style == FontStyle::Bold ? kBoldPath : kRegularPath);
+    return *slot;
+}
+
+Font::Font(const std::filesystem::path& file) : _name(file.filename().string()) {
+    auto impl = std::make_unique<Impl>();
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        Log::Error("Font: cannot open " + file.string() + "; text is laid out with a fallback metric");
+        return;
+    }
+    impl->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    int offset = impl->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(impl->data.data(), 0);
+    if (offset < 0 || !stbtt_InitFont(&impl->info, impl->data.data(), offset)) {
+        Log::Error("Font: " + file.string() +
+                   " is not a TrueType font; text is laid out with a fallback metric");
+        return;
+    }
+    stbtt_GetFontVMetrics(&impl->info, &impl->ascent, &impl->descent, &impl->lineGap);
+    for (int c = 0; c < 128; ++c) impl->asciiGlyph[c] = stbtt_FindGlyphIndex(&impl->info, c);
+    _impl = std::move(impl);
+}
+
+Font::~Font() = default;
+
+float Font::Scale(float size) const {
+    return _impl ? stbtt_ScaleForMappingEmToPixels(&_impl->info, size) : size;
+}
+
+float Font::Ascent(float size) const {
+    return _impl ? float(_impl->ascent) * Scale(size) : kFallbackAscent * size;
+}
+
+float Font::Descent(float size) const {
+    return _impl ? float(_impl->descent) * Scale(size) : kFallbackDescent * size;
+}
+
+float Font::LineHeight(float size) const {
+    if (!_impl) return (kFallbackAscent - kFallbackDescent) * size;
+    return float(_impl->ascent - _impl->descent + _impl->lineGap) * Scale(size);
+}
+
+int Font::GlyphIndex(char32_t cp) const {
+    if (!_impl) return kFallbackGlyph;
+    if (cp < 128) return _impl->asciiGlyph[cp];
+    auto it = _impl->glyphs.find(cp);
+    if (it != _impl->glyphs.end()) return it->second;
+    int g = stbtt_FindGlyphIndex(&_impl->info, int(cp));
+    _impl->glyphs.emplace(cp, g);
+    return g;
+}
+
+// Advance in font units (or in ems for the fallback).
+float Font::AdvanceUnits(int glyph) const {
+    if (!_impl) return kFallbackAdvance;
+    auto it = _impl->advances.find(glyph);
+    if (it != _impl->advances.end()) return it->second;
+    int advance = 0, lsb = 0;
+    stbtt_GetGlyphHMetrics(&_impl->info, glyph, &advance, &lsb);
+    _impl->advances.emplace(glyph, float(advance));
+    return float(advance);
+}
+
+float Font::KernUnits(int a, int b) const {
+    if (!_impl || a < 0 || b < 0) return 0;
+    return float(stbtt_GetGlyphKernAdvance(&_impl->info, a, b));
+}
+
+float Font::Width(std::string_view text, float size) const {
+    const float scale = Scale(size);
+    float w = 0;
+    int prev = -1;
+    for (size_t i = 0; i < text.size();) {
+        int g = GlyphIndex(NextCodePoint(text, i));
+        w += (AdvanceUnits(g) + KernUnits(prev, g)) * scale;
+        prev = g;
+    }
+    return w;
+}
+
+void Font::BreakLines(std::string_view text, float size, float maxWidth) const {
+    _lines.clear();
+    if (text.empty()) return;
+    const float scale = Scale(size);
+    const bool wrap = maxWidth > 0;
+    size_t start = 0, lastSpace = std::string_view::npos;
+    float width = 0, widthAtSpace = 0;
+    int prev = -1;
+    for (size_t i = 0; i < text.size();) {
+        const size_t at = i;
+        const char32_t cp = NextCodePoint(text, i);
+        if (cp == '\n') {
+            _lines.push_back({start, at, width});
+            start = i;
+            width = 0;
+            prev = -1;
+            lastSpace = std::string_view::npos;
+            continue;
+        }
+        const int g = GlyphIndex(cp);
+        float advance = (AdvanceUnits(g) + KernUnits(prev, g)) * scale;
+        if (wrap && width + advance > maxWidth && at > start) {
+            if (cp == ' ') {
+                // The space that overflows ends the line and is dropped.
+                _lines.push_back({start, at, width});
+                start = i;
+                width = 0;
+                prev = -1;
+                lastSpace = std::string_view::npos;
+                continue;
+            }
+            if (lastSpace != std::string_view::npos) {
+                _lines.push_back({start, lastSpace, widthAtSpace});
+                start = lastSpace + 1;
+                width = Width(text.substr(start, at - start), size);
+                lastSpace = std::string_view::npos;
+            }
+            if (width + AdvanceUnits(g) * scale > maxWidth && at > start) {
+                // A word longer than the line breaks between letters.
+                _lines.push_back({start, at, width});
+                start = at;
+                width = 0;
+            }
+            // Kerning does not reach across a break.
+            prev = -1;
+            if (start == at)
+                advance = AdvanceUnits(g) * scale;
+            else {
+                size_t k = start;
+                int last = -1;
+                while (k < at) last = GlyphIndex(NextCodePoint(text, k));
+                advance = (AdvanceUnits(g) + KernUnits(last, g)) * scale;
+            }
+        }
+        if (cp == ' ') {
+            lastSpace = at;
+            widthAtSpace = width;
+        }
+        width += advance;
+        prev = g;
+    }
+    _lines.push_back({start, text.size(), width});
+}
+
+Vec2 Font::Measure(std::string_view text, float size, float maxWidth) const {
+    BreakLines(text, size, maxWidth);
+    if (_lines.empty()) return {0, 0};
+    float w = 0;
+    for (const Line& l : _lines) w = std::max(w, l.width);
+    return {w, float(_lines.size() - 1) * LineHeight(size) + LineHeight(size)};
+}
+
+int Font::BucketFor(float pixelSize) {
+    for (int b : kBuckets)
+        if (float(b) >= pixelSize) return b;
+    return kBuckets[std::size(kBuckets) - 1];
+}
+
+FontAtlas& Font::AtlasFor(float pixelSize) {
+    int bucket = BucketFor(pixelSize);
+    for (auto& a : _atlases)
+        if (a->PixelSize() == bucket) return *a;
+    _atlases.push_back(std::make_unique<FontAtlas>(_name + "@" + std::to_string(bucket), bucket));
+    return *_atlases.back();
+}
+
+const FontAtlas::Glyph* Font::Rasterise(FontAtlas& atlas, int glyph) {
+    auto it = atlas._glyphs.find(glyph);
+    if (it != atlas._glyphs.end()) return &it->second;
+    FontAtlas::Glyph out;
+    const float scale = Scale(float(atlas.PixelSize()));
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetGlyphBitmapBox(&_impl->info, glyph, scale, scale, &x0, &y0, &x1, &y1);
+    out.boxX = x0;
+    out.boxY = y0;
+    int w = x1 - x0, h = y1 - y0;
+    if (w > 0 && h > 0) {
+        int x = 0, y = 0;
+        if (atlas.Reserve(w, h, x, y)) {
+            stbtt_MakeGlyphBitmap(&_impl->info,
+                                  &atlas._coverage[size_t(y) * size_t(atlas._width) + size_t(x)], w, h,
+                                  atlas._width, scale, scale, glyph);
+            out.x = x;
+            out.y = y;
+            out.w = w;
+            out.h = h;
+            out.placed = true;
+            ++atlas._revision;
+        } else if (!atlas._warnedFull) {
+            Log::Warning("Font: the glyph atlas " + atlas.Name() + " is full; further glyphs are not drawn");
+            atlas._warnedFull = true;
+        }
+    }
+    return &atlas._glyphs.emplace(glyph, out).first->second;
+}
+
+TextBlock Font::Layout(std::string_view text, float size, std::vector<GlyphQuad>& out,
+                       const TextLayoutOptions& options) {
+    out.clear();
+    TextBlock block;
+    BreakLines(text, size, options.maxWidth);
+    if (_lines.empty()) return block;
+
+    const float lineHeight = LineHeight(size) * options.lineSpacing;
+    const float ascent = Ascent(size);
+    const float scale = Scale(size);
+    FontAtlas* atlas = nullptr;
+    float unitsPerPixel = 0;
+    if (_impl && size > 0) {
+        atlas = &AtlasFor(size * options.rasterScale);
+        unitsPerPixel = size / float(atlas->PixelSize());
+    }
+
+    float widest = 0;
+    for (size_t li = 0; li < _lines.size(); ++li) {
+        const Line line = _lines[li];
+        widest = std::max(widest, line.width);
+        float pen = 0;
+        switch (options.align) {
+            case TextAlign::Left:
+                pen = 0;
+                break;
+            case TextAlign::Center:
+                pen = (options.alignWidth - line.width) * 0.5f;
+                break;
+            case TextAlign::Right:
+                pen = options.alignWidth - line.width;
+                break;
+        }
+        const float baseline = -(ascent + float(li) * lineHeight);
+        if (!atlas) continue;
+        int prev = -1;
+        for (size_t i = line.begin; i < line.end;) {
+            const int g = GlyphIndex(NextCodePoint(text, i));
+            pen += KernUnits(prev, g) * scale;
+            const FontAtlas::Glyph* glyph = Rasterise(*atlas, g);
+            if (glyph->placed) {
+                GlyphQuad q;
+                q.min = {pen + float(glyph->boxX) * unitsPerPixel,
+                         baseline - float(glyph->boxY + glyph->h) * unitsPerPixel};
+                q.max = {pen + float(glyph->boxX + glyph->w) * unitsPerPixel,
+                         baseline - float(glyph->boxY) * unitsPerPixel};
+                out.push_back(q);
+            }
+            pen += AdvanceUnits(g) * scale;
+            prev = g;
+        }
+    }
+    // Uvs last: a glyph added above may have grown the atlas.
+    if (atlas) {
+        const float w = float(atlas->Width()), h = float(atlas->Height());
+        size_t qi = 0;
+        for (const Line& line : _lines) {
+            for (size_t i = line.begin; i < line.end;) {
+                const FontAtlas::Glyph* glyph = Rasterise(*atlas, GlyphIndex(NextCodePoint(text, i)));
+                if (!glyph->placed) continue;
+                GlyphQuad& q = out[qi++];
+                q.uvMin = {float(glyph->x) / w, (h - float(glyph->y + glyph->h)) / h};
+                q.uvMax = {float(glyph->x + glyph->w) / w, (h - float(glyph->y)) / h};
+            }
+        }
+        block.atlas = atlas;
+        block.generation = atlas->Generation();
+    }
+    block.lines = int(_lines.size());
+    block.size = {widest, float(_lines.size() - 1) * lineHeight + LineHeight(size)};
+    return block;
+}
+
+}  // namespace eng

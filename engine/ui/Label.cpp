@@ -1,0 +1,138 @@
+// Label layout and glyph draw items.
+#include "engine/ui/Label.h"
+
+#include <cmath>
+
+#include "engine/core/SceneObject.h"
+#include "engine/ui/UiSystem.h"
+
+namespace eng {
+
+void Label::SetText(std::string_view text) {
+    if (_text == text) return;
+    _text.assign(text);
+    _dirty = true;
+}
+
+void Label::SetStyle(FontStyle style) {
+    if (_style != style) _dirty = true;
+    _style = style;
+}
+
+void Label::SetSize(float size) {
+    if (!(size > 0) || !std::isfinite(size) || size == _size) return;
+    _size = size;
+    _dirty = true;
+}
+
+void Label::SetAlignment(UiAlign align) {
+    if (_align != align) _dirty = true;
+    _align = align;
+}
+
+void Label::SetWrap(bool wrap) {
+    if (_wrap != wrap) _dirty = true;
+    _wrap = wrap;
+}
+
+void Label::SetLineSpacing(float spacing) {
+    if (!(spacing > 0) || !std::isfinite(spacing) || spacing == _lineSpacing) return;
+    _lineSpacing = spacing;
+    _dirty = true;
+}
+
+void Label::SetOutline(const Rgba& color, float width) {
+    _outlineColor = color;
+    _outlineWidth = std::isfinite(width) && width > 0 ? width : 0;
+}
+
+void Label::SetShadow(const Rgba& color, Vec2 offset) {
+    _shadowColor = color;
+    _shadowOffset = offset;
+}
+
+Vec2 Label::PreferredSize() const {
+    float maxWidth = _wrap ? Rect().LocalRect().Width() : 0;
+    Vec2 m = GetFont().Measure(_text, _size, maxWidth);
+    if (_lineSpacing != 1 && m.y > 0) {
+        float lh = GetFont().LineHeight(_size);
+        m.y = (m.y - lh) * _lineSpacing + lh;
+    }
+    return m;
+}
+
+void Label::Refresh() {
+    const UiBox rect = Rect().LocalRect();
+    // Rasterise for the pixels the text covers on screen (the canvas's scale included).
+    float rasterScale = std::fabs(GetTransform().LossyScale().y);
+    if (!(rasterScale > 1e-6f) || !std::isfinite(rasterScale)) rasterScale = 1;
+    Font& font = GetFont();
+    const int bucket = Font::BucketFor(_size * rasterScale);
+    const bool stale = _block.atlas && _block.atlas->Generation() != _laidGeneration;
+    if (_dirty || stale || bucket != _laidBucket || rect.Width() != _laidWidth) {
+        TextLayoutOptions options;
+        options.maxWidth = _wrap ? std::max(rect.Width(), 0.0f) : 0;
+        Vec2 fraction = AlignFraction(_align);
+        options.align = fraction.x == 0   ? TextAlign::Left
+                        : fraction.x == 1 ? TextAlign::Right
+                                          : TextAlign::Center;
+        options.alignWidth = rect.Width();
+        options.lineSpacing = _lineSpacing;
+        options.rasterScale = rasterScale;
+        _block = font.Layout(_text, _size, _quads, options);
+        _laidGeneration = _block.atlas ? _block.atlas->Generation() : 0;
+        _laidBucket = bucket;
+        _laidWidth = rect.Width();
+        _dirty = false;
+    }
+    // The block's top within the rectangle, by the vertical alignment.
+    const float fy = AlignFraction(_align).y;
+    _origin = {rect.min.x, rect.min.y + _block.size.y + (rect.Height() - _block.size.y) * fy};
+}
+
+std::span<const GlyphQuad> Label::Glyphs() {
+    Refresh();
+    return _quads;
+}
+
+Vec2 Label::BlockOrigin() {
+    Refresh();
+    return _origin;
+}
+
+const TextBlock& Label::Block() {
+    Refresh();
+    return _block;
+}
+
+void Label::CollectDraws(const UiDrawContext& ctx) {
+    if (_text.empty()) return;
+    Refresh();
+    if (!_block.atlas || _quads.empty()) return;
+    const TextureId texture = ctx.system.AtlasTexture(*_block.atlas);
+    const Transform& t = GetTransform();
+    const uint64_t source = Id();
+    auto pass = [&](Vec2 offset, Rgba color) {
+        if (color.a <= 0) return;
+        for (const GlyphQuad& q : _quads) {
+            UiBox local{q.min + _origin + offset, q.max + _origin + offset};
+            EmitQuad(ctx, t, local, {q.uvMin, q.uvMax}, color, texture, nullptr, source);
+        }
+    };
+    const Rgba main = DrawColor(ctx.alpha);
+    if (_shadowColor.a > 0) {
+        Rgba c = _shadowColor * Tint();
+        c.a *= ctx.alpha;
+        pass(_shadowOffset, c);
+    }
+    if (_outlineWidth > 0 && _outlineColor.a > 0) {
+        Rgba c = _outlineColor * Tint();
+        c.a *= ctx.alpha;
+        const float w = _outlineWidth, d = _outlineWidth * 0.7071f;
+        const Vec2 offsets[] = {{w, 0}, {-w, 0}, {0, w}, {0, -w}, {d, d}, {-d, d}, {d, -d}, {-d, -d}};
+        for (Vec2 o : offsets) pass(o, c);
+    }
+    pass({0, 0}, main);
+}
+
+}  // namespace eng

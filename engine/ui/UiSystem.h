@@ -1,0 +1,90 @@
+// The interface's world system: it knows every canvas, runs the layout pass (row layouts,
+// then the transforms of every element, top-down), answers which element a screen point
+// hits, routes the touch input's fingers to pointer handlers as pointer events, tells the
+// touch input whether a finger is over the interface, and adds the canvases' screen-space
+// draw items to the frame's draw list.
+//
+// Hits: an active canvas's active elements are tested in drawing order, canvases by sort
+// order, elements depth first; the last hit (the topmost) wins. What stops a pointer: an
+// enabled image or label that is a raycast target, or an enabled button, whose rectangle
+// (turned and scaled as drawn) contains the point. A finger is over the interface when its
+// position hits something.
+//
+// Draw items: one per image, one per glyph, each with space Screen, the canvas's sort order
+// as its layer, in the order above. Storage is reused; a steady frame allocates nothing.
+// Created with the first canvas; reached as world.System<UiSystem>().
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/input/TouchInput.h"
+#include "engine/render/DrawList.h"
+#include "engine/ui/Pointer.h"
+
+namespace eng {
+
+class Canvas;
+class FontAtlas;
+class SceneObject;
+
+class UiSystem final : public WorldSystem, public DrawSource {
+public:
+    static constexpr std::array<Phase, 0> kPhases{};
+
+    explicit UiSystem(World& world);
+    void RunPhase(World&, Phase) override {}
+
+    void Register(Canvas& canvas);
+    // Live canvases, in drawing order after the last layout pass.
+    size_t CanvasCount() const;
+
+    // Lays every active canvas out now. The system does it before drawing and before the
+    // first hit test of a frame; call it to read positions right after changing a layout.
+    void Layout();
+
+    // The topmost element under a screen point that stops pointers, or null.
+    SceneObject* HitTest(Vec2 screen);
+    bool IsOverInterface(Vec2 screen) { return HitTest(screen) != nullptr; }
+    // The object whose pointer handlers hear a hit on `hit`: itself or the nearest object
+    // above it, up to its canvas, with an enabled handler; null when there is none.
+    static SceneObject* HandlerFor(SceneObject* hit);
+
+    // The texture of a font atlas in this world's TextureLibrary, brought up to date.
+    TextureId AtlasTexture(FontAtlas& atlas);
+
+    void CollectDraws(DrawList& out) override;
+
+private:
+    struct Press {
+        int fingerId = 0;
+        Ref<SceneObject> pressed;
+        Ref<SceneObject> hovered;
+        Vec2 pressPosition;
+    };
+    struct AtlasUpload {
+        FontAtlas* atlas;
+        uint32_t revision;
+        TextureId texture;
+    };
+    enum class Event { Down, Up, Enter, Exit, Click };
+
+    void SortCanvases();
+    void LayoutIfStale();
+    void OnFingerDown(const Finger& f);
+    void OnFingerUpdate(const Finger& f);
+    void OnFingerUp(const Finger& f);
+    Press* FindPress(int fingerId);
+    void Send(SceneObject* target, Event event, const PointerEvent& e);
+
+    World& _world;
+    std::vector<Ref<Canvas>> _canvases;
+    std::vector<Press> _presses;
+    std::vector<AtlasUpload> _atlases;
+    std::vector<Ref<Component>> _handlers;  // scratch for a dispatch
+    uint64_t _layoutFrame = UINT64_MAX;
+};
+
+}  // namespace eng
