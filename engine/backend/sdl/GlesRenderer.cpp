@@ -1,0 +1,195 @@
+// The GLES2 renderer's frame: set-up, batching and submission. Turning each kind of item
+// into quads lives in GlesRendererItems.cpp.
+#include "engine/backend/sdl/GlesRenderer.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/SceneLighting.h"
+#include "engine/render/TextureLibrary.h"
+
+namespace eng {
+
+GlesRenderer::~GlesRenderer() {
+    _textures.Release();
+    if (_fontTexture) glDeleteTextures(1, &_fontTexture);
+    if (_vertexBuffer) glDeleteBuffers(1, &_vertexBuffer);
+    if (_indexBuffer) glDeleteBuffers(1, &_indexBuffer);
+    if (_program.program) glDeleteProgram(_program.program);
+}
+
+bool GlesRenderer::Init(const std::filesystem::path& fontFile, std::string& error) {
+    if (Ready()) return true;
+    if (!BuildBatchProgram(_program, error)) return false;
+    _saturationId = Material::PropertyId("_Saturation");
+    _brightnessId = Material::PropertyId("_Brightness");
+
+    // Every quad is two triangles of its four vertices; one index list serves every batch.
+    std::vector<uint16_t> indices(size_t(kMaxQuadsPerDraw) * 6);
+    for (uint32_t q = 0; q < kMaxQuadsPerDraw; ++q) {
+        auto base = uint16_t(q * 4);
+        uint16_t* i = &indices[size_t(q) * 6];
+        i[0] = base;
+        i[1] = uint16_t(base + 1);
+        i[2] = uint16_t(base + 2);
+        i[3] = base;
+        i[4] = uint16_t(base + 2);
+        i[5] = uint16_t(base + 3);
+    }
+    glGenBuffers(1, &_indexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    glGenBuffers(1, &_vertexBuffer);
+    _textures.Init();
+
+    std::filesystem::path font = fontFile.empty() ? SdfFont::DefaultFontFile() : fontFile;
+    if (font.empty())
+        Log::Warning("Renderer: no font file found; text is not drawn");
+    else if (_font.Load(font)) {
+        GlesTextureCache::Upload(_fontTexture, _font.AtlasImage(), TextureWrap::Clamp, false);
+        _fontRevision = _font.Revision();
+    }
+    _warnedNoFont = true;  // said once above
+
+    _vertices.reserve(4096);
+    _batches.reserve(64);
+    _stripPoints.reserve(256);
+    _stripWidths.reserve(256);
+    if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+        error = "GL error " + std::to_string(e) + " while setting up the renderer";
+        return false;
+    }
+    return true;
+}
+
+void GlesRenderer::SetViewport(int width, int height) {
+    _viewportWidth = std::max(width, 1);
+    _viewportHeight = std::max(height, 1);
+}
+
+void GlesRenderer::Render(World& world, const DrawList& list) {
+    if (!Ready()) return;
+    _stats = {};
+    _library = world.FindSystem<TextureLibrary>();
+    const SceneLighting* lighting = world.FindSystem<SceneLighting>();
+    _ambient = lighting ? lighting->AmbientColor() : SceneLighting::kDefaultAmbient;
+    _screenWidth = Camera::ScreenWidth(world);
+    _screenHeight = Camera::ScreenHeight(world);
+    if (_viewportWidth <= 0) SetViewport(_screenWidth, _screenHeight);
+
+    const Camera* camera = Camera::Main(world);
+    Projection worldProj;
+    if (camera) {
+        const Transform& t = camera->GetTransform();
+        worldProj.pivot = t.Position();
+        worldProj.right = t.Right();
+        worldProj.up = t.Up();
+        worldProj.origin = {float(_screenWidth) * 0.5f, float(_screenHeight) * 0.5f};
+        worldProj.scale = float(_screenHeight) / (2.0f * camera->OrthographicSize());
+    }
+    Projection screenProj;
+    Rgba bg = camera ? camera->BackgroundColor() : Rgba::Black();
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, _viewportWidth, _viewportHeight);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(bg.r, bg.g, bg.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    _vertices.clear();
+    _batches.clear();
+    for (const DrawItem& item : list.Items()) {
+        if (item.space == DrawSpace::World && !camera) continue;
+        EmitItem(list, item, item.space == DrawSpace::World ? worldProj : screenProj);
+        ++_stats.items;
+    }
+    Flush();
+}
+
+GlesRenderer::TextureChoice GlesRenderer::Choose(TextureId id) {
+    if (id) {
+        if (GLuint t = _textures.Get(_library, id)) return {t, false, {}};
+    }
+    // Untextured: keep sampling the running batch's texture where it has a white texel.
+    if (_fontTexture && !_batches.empty() && _batches.back().texture == _fontTexture)
+        return {_fontTexture, true, _font.WhiteUv()};
+    return {_textures.White(), true, {0.5f, 0.5f}};
+}
+
+void GlesRenderer::Use(GLuint texture) {
+    if (_batches.empty() || _batches.back().texture != texture)
+        _batches.push_back({texture, uint32_t(_vertices.size() / 4), 0});
+}
+
+void GlesRenderer::AddQuad(const BatchVertex& a, const BatchVertex& b, const BatchVertex& c,
+                           const BatchVertex& d) {
+    _vertices.push_back(a);
+    _vertices.push_back(b);
+    _vertices.push_back(c);
+    _vertices.push_back(d);
+    ++_batches.back().quadCount;
+    ++_stats.quads;
+}
+
+void GlesRenderer::Flush() {
+    if (_vertices.empty()) return;
+    if (_fontTexture && _font.Revision() != _fontRevision) {
+        GlesTextureCache::Upload(_fontTexture, _font.AtlasImage(), TextureWrap::Clamp, false);
+        _fontRevision = _font.Revision();
+    }
+    glUseProgram(_program.program);
+    glUniform2f(_program.screenScale, 2.0f / float(_screenWidth), 2.0f / float(_screenHeight));
+    glUniform1i(_program.texture, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_BLEND);
+    // Colour blends by alpha; the framebuffer's alpha stays opaque for screenshots.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+
+    size_t bytes = _vertices.size() * sizeof(BatchVertex);
+    glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
+    if (bytes > _vertexBufferBytes) _vertexBufferBytes = std::max(bytes + bytes / 2, size_t(64 * 1024));
+    // A fresh store each frame lets the driver keep drawing from last frame's meanwhile.
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_vertexBufferBytes), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), _vertices.data());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
+    for (GLuint a = 0; a < 4; ++a) glEnableVertexAttribArray(a);
+
+    auto stride = GLsizei(sizeof(BatchVertex));
+    for (const Batch& batch : _batches) {
+        if (batch.quadCount == 0) continue;
+        glBindTexture(GL_TEXTURE_2D, batch.texture);
+        for (uint32_t done = 0; done < batch.quadCount; done += kMaxQuadsPerDraw) {
+            uint32_t n = std::min(kMaxQuadsPerDraw, batch.quadCount - done);
+            // No base vertex in GLES2: the attribute pointers move to the batch instead.
+            size_t base = size_t(batch.firstQuad + done) * 4 * sizeof(BatchVertex);
+            auto at = [base](size_t field) { return reinterpret_cast<const void*>(base + field); };
+            glVertexAttribPointer(BatchProgram::kPosition, 2, GL_FLOAT, GL_FALSE, stride,
+                                  at(offsetof(BatchVertex, x)));
+            glVertexAttribPointer(BatchProgram::kUv, 2, GL_FLOAT, GL_FALSE, stride,
+                                  at(offsetof(BatchVertex, u)));
+            glVertexAttribPointer(BatchProgram::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                                  at(offsetof(BatchVertex, r)));
+            glVertexAttribPointer(BatchProgram::kShape, 4, GL_FLOAT, GL_FALSE, stride,
+                                  at(offsetof(BatchVertex, sx)));
+            glDrawElements(GL_TRIANGLES, GLsizei(n * 6), GL_UNSIGNED_SHORT, nullptr);
+            ++_stats.drawCalls;
+        }
+    }
+    for (GLuint a = 0; a < 4; ++a) glDisableVertexAttribArray(a);
+}
+
+void GlesRenderer::ReadPixels(Image& out) const {
+    out.width = _viewportWidth;
+    out.height = _viewportHeight;
+    out.pixels.resize(size_t(out.width) * size_t(out.height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, out.width, out.height, GL_RGBA, GL_UNSIGNED_BYTE, out.pixels.data());
+}
+
+}  // namespace eng

@@ -1,0 +1,122 @@
+// The GLES2 renderer: draws a world's sorted draw list into the bound framebuffer through
+// the main camera (world items) or straight in screen pixels (screen items). Every item is
+// turned into quads of one vertex format and one program; consecutive items that sample the
+// same texture go out in one draw call, in the list's order, alpha blended.
+//
+// Needs a current GLES2 (or WebGL 1) context while it lives. Its storage is kept between
+// frames, so once a scene has reached its size a frame allocates nothing.
+#pragma once
+
+#include <GLES2/gl2.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/backend/sdl/GlesShaders.h"
+#include "engine/backend/sdl/GlesTextureCache.h"
+#include "engine/backend/sdl/SdfFont.h"
+#include "engine/math/Vec2.h"
+#include "engine/math/Vec3.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/RenderBackend.h"
+
+namespace eng {
+
+class TextureLibrary;
+
+class GlesRenderer final : public RenderBackend {
+public:
+    struct FrameStats {
+        int items = 0;
+        int quads = 0;
+        int drawCalls = 0;
+    };
+
+    GlesRenderer() = default;
+    ~GlesRenderer() override;
+    GlesRenderer(const GlesRenderer&) = delete;
+    GlesRenderer& operator=(const GlesRenderer&) = delete;
+
+    // Compiles the program and makes the buffers; false with `error` set when GL refuses.
+    // A missing font is not an error: text is then left out, with a warning.
+    bool Init(const std::filesystem::path& fontFile, std::string& error);
+    bool Ready() const { return _program.program != 0; }
+
+    // The framebuffer's size in pixels; the world's screen is stretched over it.
+    void SetViewport(int width, int height);
+    int ViewportWidth() const { return _viewportWidth; }
+    int ViewportHeight() const { return _viewportHeight; }
+
+    // Clears to the main camera's background colour and draws the list.
+    void Render(World& world, const DrawList& list) override;
+    // The framebuffer's pixels, bottom row first; `out`'s storage is reused.
+    void ReadPixels(Image& out) const;
+
+    const FrameStats& LastFrame() const { return _stats; }
+    SdfFont& Font() { return _font; }
+
+    // How many quads one draw call takes at most (16-bit indices).
+    static constexpr uint32_t kMaxQuadsPerDraw = 16384;
+
+private:
+    // Maps an item's space to screen pixels: p' = origin + m × (p - pivot) in the xy plane.
+    struct Projection {
+        Vec3 pivot;
+        Vec3 right{1, 0, 0}, up{0, 1, 0};
+        Vec2 origin;
+        float scale = 1;  // pixels per item unit
+        Vec2 Point(const Vec3& p) const {
+            Vec3 d = p - pivot;
+            return {origin.x + Vec3::Dot(d, right) * scale, origin.y + Vec3::Dot(d, up) * scale};
+        }
+        Vec2 Axis(float x, float y) const {
+            return {(right.x * x + right.y * y) * scale, (up.x * x + up.y * y) * scale};
+        }
+    };
+    struct Batch {
+        GLuint texture;
+        uint32_t firstQuad;
+        uint32_t quadCount;
+    };
+    // The texture an item samples and, for untextured items, the texel that reads white.
+    struct TextureChoice {
+        GLuint texture;
+        bool untextured;
+        Vec2 whiteUv;
+    };
+
+    TextureChoice Choose(TextureId id);
+    void Use(GLuint texture);
+    void AddQuad(const BatchVertex& a, const BatchVertex& b, const BatchVertex& c, const BatchVertex& d);
+
+    void EmitItem(const DrawList& list, const DrawItem& item, const Projection& proj);
+    void EmitRect(const DrawItem& item, const Projection& proj, ShadeMode mode, const Rgba& color);
+    void EmitStrip(const DrawList& list, const DrawItem& item, const Projection& proj);
+    void EmitParticles(const DrawList& list, const DrawItem& item, const Projection& proj);
+    void EmitText(const DrawList& list, const DrawItem& item, const Projection& proj);
+    void Flush();
+
+    BatchProgram _program;
+    GLuint _vertexBuffer = 0, _indexBuffer = 0;
+    GlesTextureCache _textures;
+    SdfFont _font;
+    GLuint _fontTexture = 0;
+    uint32_t _fontRevision = 0;
+    bool _warnedNoFont = false;
+    const TextureLibrary* _library = nullptr;
+
+    std::vector<BatchVertex> _vertices;
+    std::vector<Batch> _batches;
+    std::vector<Vec2> _stripPoints;  // a strip's points in pixels, reused
+    std::vector<float> _stripWidths;
+    int _viewportWidth = 0, _viewportHeight = 0;
+    int _screenWidth = 0, _screenHeight = 0;
+    Rgba _ambient;
+    FrameStats _stats;
+    size_t _vertexBufferBytes = 0;
+    int _saturationId = -1, _brightnessId = -1;
+};
+
+}  // namespace eng

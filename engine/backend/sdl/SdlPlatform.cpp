@@ -1,0 +1,382 @@
+// SDL2 window, GL context, events and frame clock of the desktop and offscreen backend.
+#include "engine/backend/sdl/SdlPlatform.h"
+
+#include <SDL.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/TouchInput.h"
+#include "engine/render/DrawList.h"
+
+namespace eng {
+
+namespace {
+
+bool g_platformLive = false;
+
+KeyCode MapKey(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return KeyCode('A' + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9) return KeyCode('0' + (k - SDLK_0));
+    switch (k) {
+        case SDLK_SPACE:
+            return ' ';
+        case SDLK_RETURN:
+            return '\r';
+        case SDLK_ESCAPE:
+            return 27;
+        case SDLK_TAB:
+            return '\t';
+        case SDLK_BACKSPACE:
+            return 8;
+        default:
+            return 0;
+    }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// Mesa's GL driver keeps small allocations for the life of the process, and the GL libraries
+// are unloaded before the leak checker runs; it then cannot tell whose the allocations were,
+// and can trip over the thread-local storage they leave behind. Sanitized builds keep every
+// library loaded once the context exists, and excuse stacks that start inside the driver.
+void PinGlDriver() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && info->dlpi_name[0] == '/')
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+#else
+void PinGlDriver() {}
+#endif
+
+}  // namespace
+
+extern "C" __attribute__((used, visibility("default"))) const char* __lsan_default_suppressions() {
+    return "leak:_dri.so\n"
+           "leak:libgallium\n"
+           "leak:libEGL_mesa.so\n"
+           "leak:libGLX_mesa.so\n"
+           "leak:libGLdispatch.so\n";
+}
+
+std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformConfig& config, std::string& error) {
+    if (g_platformLive) {
+        error = "another SDL platform is still open";
+        return nullptr;
+    }
+    if (config.width < 1 || config.height < 1) {
+        error = "screen size " + std::to_string(config.width) + "x" + std::to_string(config.height) +
+                " is not a size";
+        return nullptr;
+    }
+    std::unique_ptr<SdlPlatform> p(new SdlPlatform(config));
+    if (p->_config.offscreen && p->_config.fixedFrameSeconds <= 0) p->_config.fixedFrameSeconds = 1.0f / 60;
+    if (!p->Open(error)) return nullptr;
+    return p;
+}
+
+bool SdlPlatform::Open(std::string& error) {
+    if (_config.offscreen)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    else
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    // A GLES context through EGL where the system offers both; touches are not doubled as mouse.
+    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string(_config.offscreen ? "no offscreen video: " : "no display: ") + SDL_GetError();
+        return false;
+    }
+    g_platformLive = true;  // from here on the destructor undoes what was done
+
+    int winW = _config.width, winH = _config.height;
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    if (!_config.offscreen) {
+        flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+            // Leave room for the title bar and panels; never scale up.
+            double fit = std::min({1.0, 0.92 * usable.h / winH, 0.96 * usable.w / winW});
+            winW = std::max(1, int(std::lround(winW * fit)));
+            winH = std::max(1, int(std::lround(winH * fit)));
+        }
+    }
+    auto attributes = [&](int samples) {
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+    };
+    // Multisampling smooths the straight edges on desktop; offscreen frames stay exact for tests.
+    int samples = _config.offscreen ? 0 : 4;
+    for (;;) {
+        attributes(samples);
+        _window = SDL_CreateWindow(_config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   winW, winH, flags);
+        if (_window) _context = SDL_GL_CreateContext(_window);
+        if (_context || samples == 0) break;
+        if (_window) SDL_DestroyWindow(_window);
+        _window = nullptr;
+        samples = 0;
+    }
+    if (!_window) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    if (!_context) {
+        error = std::string("no OpenGL ES 2 context: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_MakeCurrent(_window, _context);
+    PinGlDriver();
+    if (!_config.offscreen && _config.vsync)
+        _vsync = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+    else
+        SDL_GL_SetSwapInterval(0);
+    UpdateDrawableSize();
+    _renderer->SetViewport(_drawableWidth, _drawableHeight);
+    if (!_renderer->Init(_config.fontFile, error)) {
+        error = "renderer: " + error;
+        return false;
+    }
+    Log::Info(std::string("Display: ") + (_config.offscreen ? "offscreen " : "window ") +
+              std::to_string(_drawableWidth) + "x" + std::to_string(_drawableHeight) + ", " +
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    _lastCounter = SDL_GetPerformanceCounter();
+    _presentCounter = _lastCounter;
+    return true;
+}
+
+SdlPlatform::~SdlPlatform() {
+    if (_context) {
+        SDL_GL_MakeCurrent(_window, _context);
+        _renderer.reset();  // its GL objects go while the context still exists
+        SDL_GL_DeleteContext(_context);
+    }
+    if (_window) SDL_DestroyWindow(_window);
+    if (g_platformLive) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    g_platformLive = false;
+}
+
+bool SdlPlatform::UpdateDrawableSize() {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(_window, &w, &h);
+    if (w < 1 || h < 1) return false;  // minimised: keep the last size
+    bool changed = w != _drawableWidth || h != _drawableHeight;
+    _drawableWidth = w;
+    _drawableHeight = h;
+    return changed;
+}
+
+Vec2 SdlPlatform::MouseToScreen(int x, int y) const {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(_window, &ww, &wh);
+    float sx = float(_drawableWidth) / float(std::max(ww, 1)),
+          sy = float(_drawableHeight) / float(std::max(wh, 1));
+    // Pixel centres, and y turned to point up.
+    return {(float(x) + 0.5f) * sx, float(_drawableHeight) - (float(y) + 0.5f) * sy};
+}
+
+int SdlPlatform::TouchSlot(int64_t touchId, int64_t fingerId, bool allocate) {
+    for (int i = 0; i < 10; ++i)
+        if (_touches[i].used && _touches[i].touchId == touchId && _touches[i].fingerId == fingerId) return i;
+    if (!allocate) return -1;
+    for (int i = 0; i < 10; ++i)
+        if (!_touches[i].used) {
+            _touches[i] = {true, touchId, fingerId, {}};
+            return i;
+        }
+    return -1;  // an eleventh finger is ignored
+}
+
+void SdlPlatform::LiftEverything(PlatformEvents& events) {
+    if (_mouseDown) {
+        events.FingerUp(TouchInput::kMouseFingerId, _mousePosition);
+        _mouseDown = false;
+        _mouseMoved = false;
+    }
+    for (int i = 0; i < 10; ++i)
+        if (_touches[i].used) {
+            events.FingerUp(i, _touches[i].position);
+            _touches[i].used = false;
+        }
+}
+
+bool SdlPlatform::PollEvents(PlatformEvents& events) {
+    if (!_sizeReported) {
+        events.Resized(_drawableWidth, _drawableHeight);
+        _sizeReported = true;
+    }
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (_eventHook && _eventHook(e)) continue;
+        HandleEvent(e, events);
+    }
+    if (_mouseMoved) {
+        events.FingerMove(TouchInput::kMouseFingerId, _mousePosition);
+        _mouseMoved = false;
+    }
+    if (_quit || (_frameLimit && _framesPolled >= _frameLimit)) return false;
+    ++_framesPolled;
+    return true;
+}
+
+void SdlPlatform::HandleEvent(const SDL_Event& e, PlatformEvents& events) {
+    auto flushMouseMove = [&] {
+        if (_mouseMoved) events.FingerMove(TouchInput::kMouseFingerId, _mousePosition);
+        _mouseMoved = false;
+    };
+    switch (e.type) {
+        case SDL_QUIT:
+            _quit = true;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED:
+                    if (UpdateDrawableSize()) {
+                        _renderer->SetViewport(_drawableWidth, _drawableHeight);
+                        events.Resized(_drawableWidth, _drawableHeight);
+                    }
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    if (_focused) {
+                        flushMouseMove();
+                        LiftEverything(events);
+                        _focused = false;
+                        events.FocusChanged(false);
+                    }
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    if (!_focused) {
+                        _focused = true;
+                        events.FocusChanged(true);
+                    }
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            if (_focused) {
+                LiftEverything(events);
+                _focused = false;
+                events.FocusChanged(false);
+            }
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            if (!_focused) {
+                _focused = true;
+                events.FocusChanged(true);
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || _mouseDown)
+                break;
+            flushMouseMove();
+            _mouseDown = true;
+            _mousePosition = MouseToScreen(e.button.x, e.button.y);
+            events.FingerDown(TouchInput::kMouseFingerId, _mousePosition);
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !_mouseDown) break;
+            _mousePosition = MouseToScreen(e.motion.x, e.motion.y);
+            _mouseMoved = true;
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !_mouseDown)
+                break;
+            _mousePosition = MouseToScreen(e.button.x, e.button.y);
+            _mouseMoved = false;
+            _mouseDown = false;
+            events.FingerUp(TouchInput::kMouseFingerId, _mousePosition);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            int slot = TouchSlot(e.tfinger.touchId, e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+            if (slot < 0) break;
+            // Normalised to the window, top down.
+            Vec2 p{std::clamp(e.tfinger.x, 0.0f, 1.0f) * float(_drawableWidth),
+                   (1.0f - std::clamp(e.tfinger.y, 0.0f, 1.0f)) * float(_drawableHeight)};
+            _touches[slot].position = p;
+            if (e.type == SDL_FINGERDOWN)
+                events.FingerDown(slot, p);
+            else if (e.type == SDL_FINGERMOTION)
+                events.FingerMove(slot, p);
+            else {
+                events.FingerUp(slot, p);
+                _touches[slot].used = false;
+            }
+            break;
+        }
+        case SDL_KEYDOWN:
+            if (e.key.repeat == 0 && _onKey)
+                if (KeyCode k = MapKey(e.key.keysym.sym)) _onKey(k);
+            break;
+        default:
+            break;
+    }
+}
+
+float SdlPlatform::FrameSeconds() {
+    uint64_t now = SDL_GetPerformanceCounter();
+    double seconds = double(now - _lastCounter) / double(SDL_GetPerformanceFrequency());
+    _lastCounter = now;
+    if (_config.fixedFrameSeconds > 0) return _config.fixedFrameSeconds;
+    // The first frame, or one after a long stall, counts as a normal one.
+    if (seconds <= 0 || seconds > 0.25) return 1.0f / float(std::max(_config.targetFrameRate, 1));
+    return float(seconds);
+}
+
+void SdlPlatform::Present(World& world) {
+    SDL_GL_MakeCurrent(_window, _context);
+    if (DrawList* list = world.FindSystem<DrawList>()) {
+        if (list->Backend() != _renderer.get()) _renderer->Render(world, *list);
+    } else {
+        glViewport(0, 0, _drawableWidth, _drawableHeight);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    if (!_screenshotFile.empty() || _keepPixels) {
+        _renderer->ReadPixels(_pixels);
+        if (!_screenshotFile.empty()) {
+            _screenshotWritten = WritePng(_screenshotFile, _pixels);
+            if (_screenshotWritten) Log::Info("Screenshot: " + _screenshotFile.string());
+            _screenshotFile.clear();
+        }
+    }
+    if (_overlay) _overlay();
+    SDL_GL_SwapWindow(_window);
+    if (!_config.offscreen && !_vsync && _config.targetFrameRate > 0) {
+        // No vsync: sleep off the rest of the frame so the game does not spin at full speed.
+        double frame = 1.0 / _config.targetFrameRate;
+        double spent =
+            double(SDL_GetPerformanceCounter() - _presentCounter) / double(SDL_GetPerformanceFrequency());
+        if (spent < frame) SDL_Delay(Uint32((frame - spent) * 1000.0));
+    }
+    _presentCounter = SDL_GetPerformanceCounter();
+}
+
+}  // namespace eng

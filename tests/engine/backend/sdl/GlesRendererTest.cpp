@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "OffscreenFixture.h"
+#include "engine/core/Log.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/TextLabel.h"
+#include "engine/render/TextureLibrary.h"
+#include "engine/render/TrailRenderer.h"
+
+namespace eng::test {
+namespace {
+
+using GlesRendererTest = Offscreen;
+
+MeshRenderer& AddMesh(World& world, MeshKind kind, Vec3 position, Vec2 size, Rgba color, int order = 0) {
+    SceneObject& obj = world.CreateObject("mesh");
+    obj.GetTransform().SetPosition(position);
+    auto& r = obj.AddComponent<MeshRenderer>(kind, size);
+    r.GetMaterial().SetColor(color);
+    r.SetSortingOrder(order);
+    return r;
+}
+
+TEST_F(GlesRendererTest, BallsShowTheirColourAtTheirPlaceAndTheBackgroundElsewhere) {
+    struct Case {
+        Vec3 position;
+        Rgba color;
+    } cases[] = {{{1, 2, 0}, {1, 0, 0}}, {{-3, -5, 0}, {0, 1, 0}}, {{2.5f, -7, 0}, {0, 0, 1}}};
+    for (const Case& c : cases) AddMesh(*world, MeshKind::Circle, c.position, {2, 2}, c.color);
+    Frame();
+    for (const Case& c : cases) {
+        Rgba centre = PixelAt(c.position);
+        // Lit from the upper left: the centre keeps the hue, a little darker or lighter.
+        float want[3] = {c.color.r, c.color.g, c.color.b}, got[3] = {centre.r, centre.g, centre.b};
+        for (int k = 0; k < 3; ++k) {
+            if (want[k] > 0)
+                EXPECT_GT(got[k], 0.8f) << "channel " << k;
+            else
+                EXPECT_LT(got[k], 0.2f) << "channel " << k;
+        }
+        // The upper-left side is lighter than the lower-right side.
+        Rgba lit = PixelAt(c.position + Vec3{-0.4f, 0.5f, 0}),
+             shade = PixelAt(c.position + Vec3{0.6f, -0.6f, 0});
+        EXPECT_GT(lit.r + lit.g + lit.b, shade.r + shade.g + shade.b);
+        // Just outside the radius there is nothing but background.
+        EXPECT_TRUE(Near(PixelAt(c.position + Vec3{1.15f, 0, 0}), kBackground));
+        EXPECT_TRUE(Near(PixelAt(c.position + Vec3{0, -1.15f, 0}), kBackground));
+    }
+    EXPECT_TRUE(Near(PixelAt({-4.5f, 8, 0}), kBackground));
+    EXPECT_TRUE(Near(PixelAt({4, 0, 0}), kBackground));
+}
+
+TEST_F(GlesRendererTest, SaturationAndBrightnessChangeTheBall) {
+    MeshRenderer& grey = AddMesh(*world, MeshKind::Circle, {-2, 0, 0}, {2, 2}, {1, 0.2f, 0.2f});
+    grey.GetMaterial().SetFloat("_Saturation", 0.0f);
+    MeshRenderer& dim = AddMesh(*world, MeshKind::Circle, {2, 0, 0}, {2, 2}, {1, 0.2f, 0.2f});
+    dim.GetMaterial().SetFloat("_Brightness", 0.5f);
+    MeshRenderer& plain = AddMesh(*world, MeshKind::Circle, {0, 4, 0}, {2, 2}, {1, 0.2f, 0.2f});
+    Frame();
+    Rgba g = PixelAt({-2, 0, 0}), d = PixelAt({2, 0, 0}), p = PixelAt({0, 4, 0});
+    EXPECT_NEAR(g.r, g.g, 0.02f);
+    EXPECT_NEAR(g.g, g.b, 0.02f);
+    EXPECT_GT(g.r, 0.8f);
+    EXPECT_NEAR(d.r, p.r * 0.5f, 0.05f);
+    EXPECT_GT(d.r, d.g * 3);
+    (void)plain;
+}
+
+TEST_F(GlesRendererTest, LaterOrdersDrawOverEarlierOnesAndAlphaBlends) {
+    AddMesh(*world, MeshKind::Quad, {0, 0, 0}, {4, 4}, {1, 0, 0}, 0);
+    AddMesh(*world, MeshKind::Quad, {1, 0, 0}, {4, 4}, {0, 0, 1}, 1);
+    AddMesh(*world, MeshKind::Quad, {0, 5, 0}, {2, 2}, {1, 1, 1, 0.5f}, 2);
+    Frame();
+    EXPECT_TRUE(Near(PixelAt({-1.5f, 0, 0}), {1, 0, 0}));
+    EXPECT_TRUE(Near(PixelAt({0.5f, 0, 0}), {0, 0, 1}));
+    Rgba half = Rgba::Lerp(kBackground, Rgba::White(), 0.5f);
+    EXPECT_TRUE(Near(PixelAt({0, 5, 0}), half, 4.0f / 255));
+}
+
+TEST_F(GlesRendererTest, LineIsDrawnWhilePresentAndGoneAfter) {
+    SceneObject& obj = world->CreateObject("aim");
+    auto& line = obj.AddComponent<LineRenderer>();
+    line.SetPositionCount(3);
+    line.SetPosition(0, {-4, -6, 0});
+    line.SetPosition(1, {0, 0, 0});
+    line.SetPosition(2, {4, -6, 0});
+    line.SetWidth(0.5f);
+    line.SetStartColor({1, 1, 0});
+    line.SetEndColor({1, 1, 0});
+    Frame();
+    for (Vec3 p : {Vec3{-2, -3, 0}, Vec3{2, -3, 0}, Vec3{-3.5f, -5.25f, 0}})
+        EXPECT_TRUE(Near(PixelAt(p), {1, 1, 0})) << p.x << ", " << p.y;
+    EXPECT_TRUE(Near(PixelAt({0, -3, 0}), kBackground));
+    obj.SetActive(false);
+    Frame();
+    EXPECT_TRUE(Near(PixelAt({-2, -3, 0}), kBackground));
+    EXPECT_TRUE(Near(PixelAt({2, -3, 0}), kBackground));
+}
+
+TEST_F(GlesRendererTest, LineColourRunsFromStartToEndAndItsTextureTiles) {
+    SceneObject& obj = world->CreateObject("gradient");
+    auto& line = obj.AddComponent<LineRenderer>();
+    line.SetPositionCount(2);
+    line.SetPosition(0, {-4, 0, 0});
+    line.SetPosition(1, {4, 0, 0});
+    line.SetWidth(1.0f);
+    line.SetStartColor({1, 0, 0});
+    line.SetEndColor({0, 0, 1});
+    // A dotted line: two texels per repeat, opaque then clear, one repeat per world unit.
+    SceneObject& dotted = world->CreateObject("dotted");
+    auto& dots = dotted.AddComponent<LineRenderer>();
+    dots.SetPositionCount(2);
+    dots.SetPosition(0, {-4, 4, 0});
+    dots.SetPosition(1, {4, 4, 0});
+    dots.SetWidth(1.0f);
+    Image stripes(4, 1, Rgba::White());
+    stripes.SetPixel(2, 0, Rgba::Clear());
+    stripes.SetPixel(3, 0, Rgba::Clear());
+    auto& lib = world->System<TextureLibrary>();
+    dots.GetMaterial().SetMainTexture(lib.Add("stripes", stripes, TextureWrap::Repeat));
+    Frame();
+    Rgba start = PixelAt({-3.8f, 0, 0}), end = PixelAt({3.8f, 0, 0}), mid = PixelAt({0, 0, 0});
+    EXPECT_GT(start.r, 0.9f);
+    EXPECT_LT(start.b, 0.1f);
+    EXPECT_GT(end.b, 0.9f);
+    EXPECT_NEAR(mid.r, 0.5f, 0.05f);
+    EXPECT_NEAR(mid.b, 0.5f, 0.05f);
+    // The first quarter of each unit is white, the third quarter background.
+    for (float x : {-3.0f, 0.0f, 2.0f}) {
+        EXPECT_TRUE(Near(PixelAt({x + 0.2f, 4, 0}), Rgba::White(), 0.05f)) << x;
+        EXPECT_TRUE(Near(PixelAt({x + 0.7f, 4, 0}), kBackground, 0.05f)) << x;
+    }
+    // Scrolling the offset by half a repeat swaps them.
+    dots.GetMaterial().SetTextureOffset({0.5f, 0});
+    Frame();
+    EXPECT_TRUE(Near(PixelAt({0.2f, 4, 0}), kBackground, 0.05f));
+    EXPECT_TRUE(Near(PixelAt({0.7f, 4, 0}), Rgba::White(), 0.05f));
+}
+
+TEST_F(GlesRendererTest, SpriteTextureFollowsOffsetAndTiling) {
+    Image halves(8, 1, {1, 0, 0});
+    for (int x = 4; x < 8; ++x) halves.SetPixel(x, 0, {0, 0, 1});
+    TextureId tex = world->System<TextureLibrary>().Add("halves", halves);
+    MeshRenderer& sprite = AddMesh(*world, MeshKind::Sprite, {0, 0, 0}, {6, 6}, Rgba::White());
+    sprite.GetMaterial().SetMainTexture(tex);
+    Frame();
+    EXPECT_TRUE(Near(PixelAt({-1.5f, 0, 0}), {1, 0, 0}));
+    EXPECT_TRUE(Near(PixelAt({1.5f, 0, 0}), {0, 0, 1}));
+    // Half a texture stretched over the sprite, then the other half.
+    sprite.GetMaterial().SetTextureTiling({0.5f, 1});
+    Frame();
+    EXPECT_TRUE(Near(PixelAt({1.5f, 0, 0}), {1, 0, 0}));
+    sprite.GetMaterial().SetTextureOffset({0.5f, 0});
+    Frame();
+    EXPECT_TRUE(Near(PixelAt({-1.5f, 0, 0}), {0, 0, 1}));
+    // A colour tints the texture.
+    sprite.GetMaterial().SetColor({0.5f, 0.5f, 0.5f});
+    Frame();
+    EXPECT_TRUE(Near(PixelAt({-1.5f, 0, 0}), {0, 0, 0.5f}));
+}
+
+TEST_F(GlesRendererTest, ScreenSpaceQuadIsPlacedInPixels) {
+    struct Overlay final : DrawSource {
+        void CollectDraws(DrawList& out) override {
+            DrawItem item;
+            item.kind = DrawKind::Quad;
+            item.space = DrawSpace::Screen;
+            item.position = {50, 300, 0};
+            item.size = {40, 20};
+            item.color = {0, 1, 0};
+            out.Add(item);
+        }
+    } overlay;
+    // A world quad at the same place draws under it: screen items come after world items.
+    Vec3 under = camera->ScreenToWorld({50, 300, 10});
+    AddMesh(*world, MeshKind::Quad, under, {4, 4}, {1, 0, 0}, 100);
+    world->System<DrawList>().AddSource(&overlay);
+    const Image& img = Frame();
+    world->System<DrawList>().RemoveSource(&overlay);
+    EXPECT_TRUE(Near(img.Pixel(50, 300), {0, 1, 0}));
+    EXPECT_TRUE(Near(img.Pixel(32, 292), {0, 1, 0}));
+    EXPECT_TRUE(Near(img.Pixel(50, 315), {1, 0, 0}));
+    EXPECT_TRUE(Near(img.Pixel(150, 300), kBackground));
+}
+
+TEST_F(GlesRendererTest, TextLabelDrawsItsGlyphsAndChangesWithItsText) {
+    if (!platform->Renderer().Font().Loaded()) GTEST_SKIP() << "no font file on this machine";
+    SceneObject& obj = world->CreateObject("label");
+    auto& label = obj.AddComponent<TextLabel>("1", 3.0f);
+    label.SetColor(Rgba::White());
+    auto inkIn = [&](const Image& img, int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (img.Pixel(x, y).g > 0.9f) ++n;
+        return n;
+    };
+    Vec3 c = camera->WorldToScreen({0, 0, 0});
+    int cx = int(c.x), cy = int(c.y);
+    Image one = Frame();
+    int inkOne = inkIn(one, cx - 40, cy - 40, cx + 40, cy + 40);
+    EXPECT_GT(inkOne, 40);
+    EXPECT_EQ(inkIn(one, 0, 0, one.width, cy - 40), 0);
+    label.SetText("888");
+    const Image& eights = Frame();
+    EXPECT_GT(inkIn(eights, cx - 60, cy - 40, cx + 60, cy + 40), inkOne * 3);
+    // Left aligned, the text starts at its position.
+    label.SetAlignment(TextAlign::Left);
+    const Image& left = Frame();
+    EXPECT_EQ(inkIn(left, 0, cy - 40, cx - 2, cy + 40), 0);
+    EXPECT_GT(inkIn(left, cx, cy - 40, cx + 100, cy + 40), 0);
+}
+
+TEST_F(GlesRendererTest, ParticlesAndTrailsAreDrawn) {
+    SceneObject& fx = world->CreateObject("fx");
+    fx.GetTransform().SetPosition({-2, 3, 0});
+    ParticleSettings s;
+    s.startSpeed = FloatRange(0);
+    s.startSize = FloatRange(1.5f);
+    s.startLifetime = FloatRange(5);
+    s.maxParticles = 10;
+    auto& ps = fx.AddComponent<ParticleSystem>(s);
+    ps.GetMaterial().SetColor({0, 1, 1});
+    ps.Emit(3);
+
+    SceneObject& shot = world->CreateObject("shot");
+    shot.GetTransform().SetPosition({2, -6, 0});
+    auto& trail = shot.AddComponent<TrailRenderer>();
+    trail.SetTime(10);
+    trail.SetWidth(0.6f);
+    trail.SetEndWidth(0.6f);
+    trail.GetMaterial().SetColor({1, 0, 1});
+    Frame();
+    for (int i = 1; i <= 8; ++i) {
+        shot.GetTransform().SetPosition({2, -6.0f + float(i), 0});
+        Frame();
+    }
+    // A soft spot: strong at its centre, fading out before its edge.
+    Rgba spot = PixelAt({-2, 3, 0});
+    EXPECT_GT(spot.g, 0.6f);
+    EXPECT_LT(spot.r, 0.2f);
+    EXPECT_TRUE(Near(PixelAt({-2, 3.8f, 0}), kBackground));
+    // The trail runs from the shot back along its path, fading towards the tail.
+    Rgba head = PixelAt({2, 1.5f, 0}), tail = PixelAt({2, -5.5f, 0});
+    EXPECT_GT(head.r, 0.8f);
+    EXPECT_GT(head.b, 0.8f);
+    EXPECT_LT(tail.r, head.r);
+    EXPECT_TRUE(Near(PixelAt({3, -2, 0}), kBackground));
+}
+
+TEST_F(GlesRendererTest, ScreenshotIsWrittenAsAReadablePngTheRightWayUp) {
+    AddMesh(*world, MeshKind::Quad, {3, 7, 0}, {2, 2}, {1, 0, 0});
+    auto file = std::filesystem::path(::testing::TempDir()) / "bt_gl_screenshot" / "frame.png";
+    std::filesystem::remove(file);
+    platform->RequestScreenshot(file);
+    const Image& frame = Frame();
+    ASSERT_TRUE(platform->ScreenshotWritten());
+    Image png;
+    std::string error;
+    ASSERT_TRUE(TextureLibrary::ReadImageFile(file, png, error)) << error;
+    ASSERT_EQ(png.width, kWidth);
+    ASSERT_EQ(png.height, kHeight);
+    Vec3 s = camera->WorldToScreen({3, 7, 0});
+    EXPECT_TRUE(Near(png.Pixel(int(s.x), int(s.y)), {1, 0, 0}));
+    EXPECT_TRUE(Near(png.Pixel(int(s.x), kHeight - 1 - int(s.y)), kBackground));
+    EXPECT_EQ(png.pixels, frame.pixels);
+    // One request, one file: the next frame writes nothing.
+    std::filesystem::remove(file);
+    Frame();
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(GlesRendererTest, ScreenshotToAnUnwritablePlaceIsReported) {
+    LogCapture cap;
+    platform->RequestScreenshot("/proc/no/such/dir/frame.png");
+    Frame();
+    EXPECT_FALSE(platform->ScreenshotWritten());
+    EXPECT_EQ(cap.Count(LogLevel::Error, "Screenshot: cannot write"), 1);
+}
+
+}  // namespace
+}  // namespace eng::test
