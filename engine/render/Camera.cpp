@@ -109,6 +109,15 @@ Camera* Camera::Main(const World& world) {
     return first;
 }
 
+Camera* Camera::Viewing(const World& world) {
+    Camera* best = Main(world);
+    for (Camera* c : EnabledCameras()) {
+        if (&c->GetWorld() != &world || !c->ActiveAndEnabled() || c->IsDestroyPending()) continue;
+        if (!best || c->_drawPriority > best->_drawPriority) best = c;
+    }
+    return best;
+}
+
 void Camera::SetScreenSize(World& world, int width, int height) {
     if (width < 1 || height < 1) {
         Log::Warning("Camera: screen size " + std::to_string(width) + "x" + std::to_string(height) +

@@ -48,6 +48,11 @@ public:
     // camera, else null. On the current world, or the one given.
     static Camera* Main();
     static Camera* Main(const World& world);
+    // The camera the picture is drawn through: the active one with the highest draw priority
+    // (a shake camera over the main one), else the main camera. Conversions use Main.
+    static Camera* Viewing(const World& world);
+    int DrawPriority() const { return _drawPriority; }
+    void SetDrawPriority(int priority) { _drawPriority = priority; }
 
     // The screen's size in pixels, shared by every camera of the world (1080 x 1920 until the
     // backend says otherwise). Sizes below one pixel are refused with a warning.
@@ -60,6 +65,7 @@ public:
 
 private:
     float _orthographicSize = kDefaultOrthographicSize;
+    int _drawPriority = 0;
     Rgba _background = Rgba::Black();
 };
 

@@ -72,6 +72,8 @@ FeedbackManager& FeedbackManager::CreateDefault(eng::World& world, const eng::Ve
     eng::SceneObject& camObject = world.CreateObject("FeedbackCamera", parent);
     camObject.SetTag(FEEDBACK_CAMERA_TAG);
     auto& camera = camObject.AddComponent<eng::Camera>();
+    // While a shake plays, the picture is drawn through this camera instead of the main one.
+    camera.SetDrawPriority(1);
     camObject.SetActive(false);
 
     struct Strength {

@@ -81,7 +81,7 @@ void GlesRenderer::Render(World& world, const DrawList& list) {
     _screenHeight = Camera::ScreenHeight(world);
     if (_viewportWidth <= 0) SetViewport(_screenWidth, _screenHeight);
 
-    const Camera* camera = Camera::Main(world);
+    const Camera* camera = Camera::Viewing(world);
     Projection worldProj;
     if (camera) {
         const Transform& t = camera->GetTransform();

@@ -189,3 +189,23 @@ TEST_F(CameraTest, MainIsTheTaggedCameraElseTheFirstEnabledOne) {
 
 }  // namespace
 }  // namespace eng
+
+namespace eng {
+namespace {
+
+TEST(CameraViewing, DrawsThroughTheActiveCameraOfHighestPriority) {
+    World world;
+    SceneObject& mainObj = world.CreateObject("main");
+    mainObj.SetTag("MainCamera");
+    Camera& main = mainObj.AddComponent<Camera>();
+    SceneObject& shakeObj = world.CreateObject("shake");
+    Camera& shake = shakeObj.AddComponent<Camera>();
+    shake.SetDrawPriority(1);
+    EXPECT_EQ(Camera::Viewing(world), &shake);
+    EXPECT_EQ(Camera::Main(world), &main) << "conversions keep the main camera";
+    shakeObj.SetActive(false);
+    EXPECT_EQ(Camera::Viewing(world), &main);
+}
+
+}  // namespace
+}  // namespace eng
