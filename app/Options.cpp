@@ -56,7 +56,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--level") {
             int n;
             if (!value(v)) return std::nullopt;
-            if (!ParseNumber(v, n) || n < 0) return error = "--level needs a scene index, not " + v, std::nullopt;
+            if (!ParseNumber(v, n) || n < 0)
+                return error = "--level needs a scene index, not " + v, std::nullopt;
             o.level = n;
         } else if (a == "--level-file") {
             if (!value(o.levelFile)) return std::nullopt;
@@ -64,8 +65,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (!value(v)) return std::nullopt;
             size_t x = v.find('x');
             int w = 0, h = 0;
-            if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) || !ParseNumber(v.substr(x + 1), h) ||
-                w < 16 || h < 16 || w > 16384 || h > 16384)
+            if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) ||
+                !ParseNumber(v.substr(x + 1), h) || w < 16 || h < 16 || w > 16384 || h > 16384)
                 return error = "--screen needs WIDTHxHEIGHT in pixels, not " + v, std::nullopt;
             o.screenWidth = w;
             o.screenHeight = h;
@@ -75,7 +76,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.headless = true;
         } else if (a == "--frames") {
             if (!value(v)) return std::nullopt;
-            if (!ParseNumber(v, o.frames)) return error = "--frames needs a whole number, not " + v, std::nullopt;
+            if (!ParseNumber(v, o.frames))
+                return error = "--frames needs a whole number, not " + v, std::nullopt;
         } else if (a == "--record") {
             if (!value(o.record)) return std::nullopt;
         } else if (a == "--replay") {
@@ -84,7 +86,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (!value(o.screenshot)) return std::nullopt;
         } else if (a == "--at") {
             if (!value(v)) return std::nullopt;
-            if (!ParseNumber(v, o.screenshotAt)) return error = "--at needs a frame number, not " + v, std::nullopt;
+            if (!ParseNumber(v, o.screenshotAt))
+                return error = "--at needs a frame number, not " + v, std::nullopt;
         } else if (a == "--autoplay") {
             o.autoplay = true;
         } else if (a == "--debug") {

@@ -1,3 +1,4 @@
+// The game-event log: JSON lines in memory and, when given, in events.jsonl.
 #include "game/flow/GameEventsManager.h"
 
 #include <fstream>
@@ -21,8 +22,12 @@ void GameEventsManager::SetOutputFile(std::filesystem::path file) {
     Log().file = std::move(file);
     Log().warned = false;
 }
-const std::vector<std::string>& GameEventsManager::Written() { return Log().written; }
-void GameEventsManager::ClearWritten() { Log().written.clear(); }
+const std::vector<std::string>& GameEventsManager::Written() {
+    return Log().written;
+}
+void GameEventsManager::ClearWritten() {
+    Log().written.clear();
+}
 
 void GameEventsManager::Emit(const std::string& line) {
     EventLog& log = Log();
@@ -39,7 +44,9 @@ void GameEventsManager::Emit(const std::string& line) {
     out << line << '\n';
 }
 
-void GameEventsManager::OnGameStarted() { Emit(nlohmann::json{{"event", "game_started"}}.dump()); }
+void GameEventsManager::OnGameStarted() {
+    Emit(nlohmann::json{{"event", "game_started"}}.dump());
+}
 
 void GameEventsManager::OnGameLevelStarted(const std::string& levelId) {
     Emit(nlohmann::json{{"event", "game_started"}, {"levelId", levelId}}.dump());
@@ -50,7 +57,7 @@ void GameEventsManager::OnGameFinished(float score) {
 }
 
 void GameEventsManager::OnGameLevelFinished(bool completedLevel, float score, const std::string& levelId) {
-    Emit(nlohmann::json{{"event", "game_finished"}, {"completed", completedLevel}, {"score", score},
-                        {"levelId", levelId}}
+    Emit(nlohmann::json{
+        {"event", "game_finished"}, {"completed", completedLevel}, {"score", score}, {"levelId", levelId}}
              .dump());
 }

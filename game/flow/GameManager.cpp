@@ -1,3 +1,4 @@
+// The game manager: level start and end, the start of play, the win and lose screens, debug keys.
 #include "game/flow/GameManager.h"
 
 #include <algorithm>
@@ -12,7 +13,9 @@
 #include "game/flow/UserInterfaceManager.h"
 #include "game/gameplay/CustomLevel.h"
 
-void GameManager::OnSingletonCreated() { BaseStartUp(); }
+void GameManager::OnSingletonCreated() {
+    BaseStartUp();
+}
 
 void GameManager::BaseStartUp() {
     StaticSceneLoader::CheckForInitialisation();
@@ -35,8 +38,10 @@ void GameManager::OnLevelLoaded(int, KorvoLevel* lvl) {
 }
 
 void GameManager::OnLevelEnd(bool won) {
-    if (won) OnGameWin();
-    else OnGameOver();
+    if (won)
+        OnGameWin();
+    else
+        OnGameOver();
 }
 
 void GameManager::OnGameOver() {
@@ -57,7 +62,9 @@ void GameManager::ShowWinScreen() {
     if (auto* ui = UserInterfaceManager::Instance()) ui->ShowWinScreen();
 }
 
-void GameManager::StartGame(float afterX) { StartTask(StartGameRoutine(afterX)); }
+void GameManager::StartGame(float afterX) {
+    StartTask(StartGameRoutine(afterX));
+}
 
 eng::Task GameManager::StartGameRoutine(float afterX) {
     co_await eng::WaitSeconds(afterX);
@@ -69,9 +76,13 @@ void GameManager::OnUpdate() {
     if (!isGameFinished) CheckForDebugKeys();
 }
 
-void GameManager::IncreaseSpeed() { eng::Time::SetScale(eng::Time::Scale() + 0.5f); }
+void GameManager::IncreaseSpeed() {
+    eng::Time::SetScale(eng::Time::Scale() + 0.5f);
+}
 // The scale never goes below 0: a negative scale would run time backwards.
-void GameManager::DecreaseSpeed() { eng::Time::SetScale(std::max(0.0f, eng::Time::Scale() - 0.5f)); }
+void GameManager::DecreaseSpeed() {
+    eng::Time::SetScale(std::max(0.0f, eng::Time::Scale() - 0.5f));
+}
 
 void GameManager::CheckForDebugKeys() {
     const eng::Keyboard* keys = GetWorld().FindSystem<eng::Keyboard>();

@@ -1,3 +1,4 @@
+// The level base's two ends.
 #include "game/flow/KorvoLevel.h"
 
 #include "engine/core/Log.h"

@@ -1,3 +1,4 @@
+// Level progression: saved progress, the loaded level, next, previous, replay and random levels.
 #include "game/flow/LevelManager.h"
 
 #include "engine/core/Random.h"
@@ -9,7 +10,9 @@
 #include "game/flow/UserInterfaceManager.h"
 
 namespace {
-eng::SettingsStore& Settings() { return eng::World::Current().System<eng::SettingsStore>(); }
+eng::SettingsStore& Settings() {
+    return eng::World::Current().System<eng::SettingsStore>();
+}
 }  // namespace
 
 void LevelManager::OnStarted() {
@@ -22,9 +25,13 @@ void LevelManager::OnEnabled() {
         [this](int buildIndex, const std::string&) { OnSceneLoaded(buildIndex); }, this);
 }
 
-void LevelManager::OnDisabled() { GetWorld().System<eng::SceneManager>().UnsubscribeLoaded(_loadedListener); }
+void LevelManager::OnDisabled() {
+    GetWorld().System<eng::SceneManager>().UnsubscribeLoaded(_loadedListener);
+}
 
-int LevelManager::SceneCount() const { return GetWorld().System<eng::SceneManager>().SceneCount(); }
+int LevelManager::SceneCount() const {
+    return GetWorld().System<eng::SceneManager>().SceneCount();
+}
 
 void LevelManager::SetPlayerData() {
     eng::SettingsStore& s = Settings();
@@ -53,7 +60,8 @@ void LevelManager::OnSceneLoaded(int) {
         if (root->Name() != "Level") continue;
         _currentLevel = eng::Ref<KorvoLevel>(root->GetComponent<KorvoLevel>());
         if (_currentLevel)
-            if (GameManager* gm = GameManager::Instance()) gm->OnLevelLoaded(_currentLevelIndex, _currentLevel.Get());
+            if (GameManager* gm = GameManager::Instance())
+                gm->OnLevelLoaded(_currentLevelIndex, _currentLevel.Get());
     }
     Settings().SetInt(CURRENT_LEVEL_KEY, _currentLevelIndex);
     if (UserInterfaceManager* ui = UserInterfaceManager::Instance()) {
@@ -72,8 +80,10 @@ void LevelManager::LoadNextLevel() {
     int n = SceneCount();
     // After P has wrapped to the last level with fewer completions counted, the next index
     // would be past the build: go on at random as after the last level.
-    if (_levelsCompleted < n - 1 && _currentLevelIndex + 1 < n) StaticSceneLoader::LoadScene(_currentLevelIndex + 1);
-    else PlayRandomLevel();
+    if (_levelsCompleted < n - 1 && _currentLevelIndex + 1 < n)
+        StaticSceneLoader::LoadScene(_currentLevelIndex + 1);
+    else
+        PlayRandomLevel();
 }
 
 void LevelManager::PlayRandomLevel() {
@@ -96,6 +106,10 @@ void LevelManager::LoadPreviousLevel() {
     StaticSceneLoader::LoadScene(i > 0 ? i : SceneCount() - 1);
 }
 
-void LevelManager::ReplayCurrentLevel() { StaticSceneLoader::LoadScene(_currentLevelIndex); }
+void LevelManager::ReplayCurrentLevel() {
+    StaticSceneLoader::LoadScene(_currentLevelIndex);
+}
 
-void LevelManager::LoadLevel(int levelIndex) { StaticSceneLoader::LoadScene(levelIndex); }
+void LevelManager::LoadLevel(int levelIndex) {
+    StaticSceneLoader::LoadScene(levelIndex);
+}

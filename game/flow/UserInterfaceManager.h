@@ -15,11 +15,14 @@
 class UserInterfaceManager : public korvo::Singleton<UserInterfaceManager> {
 public:
     enum class Screen { None, TapToPlay, PreLevel, Win, Lose };
+    // From the call to the goal bonus: the trail's flight and the goal circle's pulse.
+    static constexpr float GOAL_TRAIL_SECONDS = 0.875f;
 
     void UpdateLevelText(int levelCompleted);
     void UpdateLevelGoal(const std::string& goalTxt, eng::Rgba goalColor);
     void UpdateLevelScore(int increment, int newScore);
-    // Runs `callback` once the goal trail has reached the goal circle (0.5 s of scaled time).
+    // Runs `callback` once the goal trail has arrived and the circle has pulsed (0.875 s of
+    // scaled time).
     void OnGoalBubbleDestroyed(eng::Vec3 worldPos, eng::Rgba c, std::function<void()> callback);
     void ShowWinScreen();
     void ShowLoseScreen();

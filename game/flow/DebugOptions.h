@@ -1,0 +1,37 @@
+// The options object that the debug panel shows: two live tuning values of the game
+// manager's configuration and an action that wipes the settings store. It keeps no state of
+// its own; the panel lists Entries() under their property names.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class DebugOptions {
+public:
+    struct Entry {
+        enum class Kind { Float, Action };
+        std::string name;
+        Kind kind;
+        std::function<float()> get;      // Float
+        std::function<void(float)> set;  // Float
+        std::function<void()> invoke;    // Action
+    };
+
+    // The one instance, made at program start.
+    static DebugOptions& Instance();
+
+    // Read and write GameManager::Instance()->config; 0 and no effect without a manager.
+    float MergeDistanceRetraction() const;
+    void SetMergeDistanceRetraction(float value);
+    float QueueSpeed() const;
+    void SetQueueSpeed(float value);
+    // Deletes every key of the settings store and writes it at once.
+    void ClearSettingsStore();
+
+    const std::vector<Entry>& Entries() const { return _entries; }
+
+private:
+    DebugOptions();
+    std::vector<Entry> _entries;
+};

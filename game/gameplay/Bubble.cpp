@@ -1,0 +1,218 @@
+// Bubble: setup and look, the per-frame movement by move mode, contacts, bounces and pulses.
+#include "game/gameplay/Bubble.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/TextLabel.h"
+#include "engine/render/TrailRenderer.h"
+#include "engine/tween/Tweens.h"
+#include "game/audio/SoundManager.h"
+#include "game/flow/GameManager.h"
+#include "game/gameplay/BubbleQueue.h"
+#include "game/gameplay/TrackPathHolder.h"
+
+using korvo::SoundClipId;
+using korvo::SoundManager;
+
+int Bubble::Saturation() {
+    static const int id = eng::Material::PropertyId("_Saturation");
+    return id;
+}
+
+int Bubble::Brightness() {
+    static const int id = eng::Material::PropertyId("_Brightness");
+    return id;
+}
+
+Bubble* Bubble::FindOnObjectOrParents(eng::SceneObject& obj) {
+    for (eng::Transform* t = &obj.GetTransform(); t; t = t->Parent())
+        if (Bubble* b = t->Owner().GetComponent<Bubble>()) return b;
+    return nullptr;
+}
+
+void Bubble::SetParts(eng::MeshRenderer* renderer, eng::TextLabel* text, eng::TrailRenderer* trail) {
+    _renderer = renderer;
+    _text = text;
+    _trail = trail;
+}
+
+eng::MeshRenderer* Bubble::Renderer() const {
+    return _renderer.Get();
+}
+eng::TextLabel* Bubble::Label() const {
+    return _text.Get();
+}
+eng::TrailRenderer* Bubble::Trail() const {
+    return _trail.Get();
+}
+
+const GameConfigurationSO& Bubble::Config() const {
+    if (GameManager* gm = _config.Get()) return gm->config;
+    if (GameManager* gm = GameManager::Instance()) return gm->config;
+    static const GameConfigurationSO defaults;
+    return defaults;
+}
+
+void Bubble::Setup(EBubbleType type) {
+    _config = GameManager::Instance();
+    if (!_config) eng::Log::Warning("Bubble set up without a game manager: using the default tuning");
+    const GameConfigurationSO& cfg = Config();
+    _queueSpeed = cfg.queueSpeed;
+    _shotSpeed = cfg.shotSpeed;
+    _acceleration = cfg.mergeAcceleration;
+
+    _moveType = EMoveType::NONE;
+    _type = type;
+
+    if (eng::TextLabel* label = _text.Get()) label->SetText(TypeToString(type));
+
+    // Measured from what is drawn, so a template with a bigger ball gets a wider chain.
+    if (auto* r = Owner().GetComponentInChildren<eng::MeshRenderer>(true)) _diameter = r->Bounds().size.x;
+
+    _transform = &GetTransform();
+    CustomizeAppearence(type);
+}
+
+void Bubble::CustomizeAppearence(EBubbleType type) {
+    int n = ToNumber(type);
+    if (n < 0 || n >= kBubbleTypeCount) {
+        eng::Log::Error("No look for bubble value number " + std::to_string(n));
+        return;
+    }
+    const ColorTypeInfo& entry = colorTypePairs[size_t(n)];
+    eng::MeshRenderer* renderer = _renderer.Get();
+    if (!renderer) return;
+    eng::Material& m = renderer->GetMaterial();
+    m.SetColor(entry.color);
+    m.SetFloat(Saturation(), entry.saturation);
+    m.SetFloat(Brightness(), entry.brightness);
+    if (eng::TrailRenderer* trail = _trail.Get()) {
+        eng::Rgba c = entry.color;
+        c.a = 0.75f;
+        trail->GetMaterial().SetColor(c);
+    }
+}
+
+eng::Rgba Bubble::GetColor() const {
+    int n = ToNumber(_type);
+    if (n < 0 || n >= kBubbleTypeCount) return eng::Rgba::White();
+    return colorTypePairs[size_t(n)].color;
+}
+
+void Bubble::AddToQueue(BubbleQueue& queue, TrackPathHolder* path, float startingDistance, bool setPosition) {
+    if (eng::TrailRenderer* trail = _trail.Get()) trail->Owner().SetActive(false);
+    _queue = &queue;
+    _hasQueue = true;
+    _path = path;
+    _distanceCovered = startingDistance;
+    if (setPosition && path) {
+        GetTransform().SetPosition(path->PointAt(startingDistance, eng::TrackPath::EndMode::Wrap));
+        // A placement is a teleport: the contact pass must not sweep the bubble along the
+        // line from where it was (it could cross the black hole on the way).
+        for (eng::Collider* c : Owner().GetComponents<eng::Collider>()) c->ResetSweep();
+    }
+}
+
+// Membership is permanent: a chain that is gone still leaves its bubbles members.
+bool Bubble::IsInQueue() const {
+    return _hasQueue;
+}
+BubbleQueue* Bubble::Queue() const {
+    return _queue.Get();
+}
+TrackPathHolder* Bubble::Path() const {
+    return _path.Get();
+}
+
+void Bubble::Shoot(const eng::Vec3& direction) {
+    _shotDirection = direction;
+    _moveType = EMoveType::SHOT;
+    _shotSpeed = Config().shotSpeed;
+    if (eng::TrailRenderer* trail = _trail.Get()) trail->Owner().SetActive(true);
+    _numBounces = 0;
+}
+
+void Bubble::UpdateDistanceCovered(float dst) {
+    _distanceCovered = dst;
+    if (!_transform) return;
+    if (TrackPathHolder* path = _path.Get())
+        _transform->SetPosition(path->PointAt(dst, eng::TrackPath::EndMode::Clamp));
+}
+
+void Bubble::OnUpdate() {
+    const float dt = GetWorld().Clock().deltaTime;
+    switch (_moveType) {
+        case EMoveType::QUEUE:
+            _distanceCovered += _queueSpeed * dt;
+            if (TrackPathHolder* path = _path.Get())
+                GetTransform().SetPosition(path->PointAt(_distanceCovered, eng::TrackPath::EndMode::Clamp));
+            break;
+        case EMoveType::SHOT: {
+            eng::Transform& t = GetTransform();
+            eng::Vec3 p = t.Position() + _shotDirection * (_shotSpeed * dt);
+            t.SetPosition(p);
+            _shotSpeed *= _acceleration;
+            if (eng::Camera* cam = eng::Camera::Main(GetWorld())) {
+                if (cam->WorldToViewport(p).y > 1.0f) {
+                    if (!onBubbleHit.Empty()) onBubbleHit.Invoke(nullptr, nullptr);
+                    _moveType = EMoveType::NONE;
+                    eng::Destroy(Owner());
+                    return;
+                }
+            }
+            break;
+        }
+        case EMoveType::NONE:
+        case EMoveType::HOLD:
+            break;
+    }
+    if (_isRainbowMatEnabled)
+        if (eng::MeshRenderer* r = _renderer.Get())
+            r->GetMaterial().SetTextureOffset({-float(GetWorld().Clock().time * RAINBOW_ANIM_SPEED), 0.0f});
+}
+
+void Bubble::OnTriggerContact(eng::Collider& other) {
+    // A bubble that burst or left the view this frame is already gone for the game; a late
+    // contact in the same physics pass must not put it into the chain.
+    if (Owner().IsDestroyPending()) return;
+    eng::SceneObject& obj = other.Owner();
+    if (obj.CompareTag("Bounds") && _moveType == EMoveType::SHOT && !onBubbleHit.Empty())
+        onBubbleHit.Invoke(nullptr, nullptr);
+    Bubble* that = FindOnObjectOrParents(obj);
+    if (that && that != this && !IsInQueue() && that->IsInQueue() && !that->Owner().IsDestroyPending() &&
+        !onBubbleHit.Empty())
+        onBubbleHit.Invoke(this, that);
+}
+
+void Bubble::Bounce() {
+    if (_moveType != EMoveType::SHOT) return;
+    SoundManager::Play(SoundClipId::WALL_BOUNCE, 1.0f, false);
+    int maxBounces = Config().maxBounces;
+    if (GameManager* gm = GameManager::Instance()) maxBounces = gm->config.maxBounces;
+    if (_numBounces >= maxBounces) {
+        SoundManager::Play(SoundClipId::BALL_LOST, 1.0f, false);
+        // Stops here: a burst shot neither reflects nor flies on until it is removed.
+        _moveType = EMoveType::NONE;
+        eng::Destroy(Owner());
+        return;
+    }
+    _shotDirection.x = -_shotDirection.x;
+    ++_numBounces;
+}
+
+void Bubble::EnableRainbowMaterial() {
+    _isRainbowMatEnabled = true;
+    if (eng::MeshRenderer* r = _renderer.Get()) r->SetMaterial(rainbowMaterial);
+}
+
+void Bubble::Wobble() {
+    eng::Transform& t = GetTransform();
+    eng::Tweens::NewSequence(t)
+        .Append(eng::Tweens::ScaleTo(t, 1.15f, 0.25f))
+        .Append(eng::Tweens::ScaleTo(t, 1.0f, 0.25f));
+}

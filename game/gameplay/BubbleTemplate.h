@@ -1,0 +1,22 @@
+// The recipe of a bubble's scene object: the Bubble (or Emoji) component with the colour
+// table and the rainbow look, a circle ball renderer 0.8 units wide on the root, a value
+// label child, a trail child (hidden until the bubble is shot), a sphere trigger with a body, and the tag
+// "Bubble". BubbleCreator instantiates it; the diameter every bubble uses is measured from the ball's bounds
+// at setup, so resizing the ball here resizes the chain.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "engine/core/ObjectTemplate.h"
+#include "game/gameplay/BubbleType.h"
+
+inline constexpr float kBubbleBallDiameter = 0.8f;
+// A hair under half the ball: chain neighbours stand exactly one diameter apart, and a trigger
+// that just touches would flicker in and out of contact with rounding as the chain rolls.
+inline constexpr float kBubbleColliderRadius = 0.39f;
+
+eng::ObjectTemplate MakeBubbleTemplate(const std::array<ColorTypeInfo, kBubbleTypeCount>& colors);
+// The same with an Emoji: `faceTextures` names the TextureLibrary picture of each value.
+eng::ObjectTemplate MakeEmojiTemplate(const std::array<ColorTypeInfo, kBubbleTypeCount>& colors,
+                                      const std::array<std::string, kBubbleTypeCount>& faceTextures);

@@ -1,0 +1,427 @@
+// The level scene's objects, the track templates, the survivors and the build list's builder.
+#include "game/scenes/LevelScene.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/core/Log.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/TextureLibrary.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/settings/SettingsStore.h"
+#include "game/audio/SoundContent.h"
+#include "game/audio/SoundManager.h"
+#include "game/effects/FeedbackManager.h"
+#include "game/effects/TextFeedbackContent.h"
+#include "game/flow/GameEventsManager.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/StaticSceneLoader.h"
+#include "game/flow/UserInterfaceManager.h"
+#include "game/gameplay/BlackHole.h"
+#include "game/gameplay/Bouncer.h"
+#include "game/gameplay/BubbleCreator.h"
+#include "game/gameplay/BubbleQueue.h"
+#include "game/gameplay/BubbleTemplate.h"
+#include "game/gameplay/Cannon.h"
+#include "game/gameplay/CustomLevel.h"
+#include "game/gameplay/Indy.h"
+#include "game/gameplay/LineOfSight.h"
+#include "game/gameplay/TrackManager.h"
+#include "game/gameplay/TrackPathHolder.h"
+#include "game/gameplay/ViewportBounds.h"
+
+namespace scenes {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+// Far enough past the screen that nothing on it reaches round them, and deep enough in z to
+// reach the play plane from the camera's plane, where the edges stand.
+constexpr float kEdgeThickness = 20.0f;
+constexpr float kEdgeLength = 200.0f;
+constexpr float kEdgeDepth = 100.0f;
+
+// Sorting: the track under everything, the bubbles and effects above it.
+constexpr int kTrackOrder = -10;
+constexpr int kCannonOrder = 5;
+constexpr int kLineOrder = 4;
+
+// The stand-in for the loading scene: it goes on to the saved level on its first frame.
+class LoadingStandIn : public eng::Component {
+public:
+    void OnUpdate() override {
+        if (_done) return;
+        _done = true;
+        StaticSceneLoader::initialised = true;
+        auto& scenes = GetWorld().System<eng::SceneManager>();
+        int index = GetWorld().System<eng::SettingsStore>().GetInt(LevelManager::CURRENT_LEVEL_KEY, 1);
+        if (index < 1 || index >= scenes.SceneCount()) index = 1;
+        StaticSceneLoader::LoadScene(index);
+    }
+
+private:
+    bool _done = false;
+};
+
+std::optional<json> ReadJsonFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    json j = json::parse(ss.str(), nullptr, false);
+    if (j.is_discarded()) return std::nullopt;
+    return j;
+}
+
+void ReadBuildList(const fs::path& contentDir, GameContent& c) {
+    const fs::path file = contentDir / "build.json";
+    auto j = ReadJsonFile(file);
+    if (!j || !j->is_object() || !j->contains("scenes") || !(*j)["scenes"].is_array()) {
+        eng::Log::Error(file.string() + ": no \"scenes\" list; the game has no levels");
+        return;
+    }
+    const json* files = nullptr;
+    if (auto it = j->find("levelFiles"); it != j->end()) {
+        if (it->is_object())
+            files = &*it;
+        else
+            eng::Log::Warning(file.string() +
+                              ": field \"levelFiles\" must map scene names to files; ignored");
+    }
+    for (const json& s : (*j)["scenes"]) {
+        if (!s.is_string()) {
+            eng::Log::Error(file.string() + ": field \"scenes\" must hold names; the build list is unusable");
+            c.sceneNames.clear();
+            c.levelFiles.clear();
+            return;
+        }
+        const std::string name = s.get<std::string>();
+        fs::path level;
+        if (!c.sceneNames.empty()) {
+            if (files && files->contains(name) && (*files)[name].is_string()) {
+                level = contentDir / (*files)[name].get<std::string>();
+            } else if (int n = 0; std::sscanf(name.c_str(), "Level%d", &n) == 1 && n > 0) {
+                char buf[32];
+                std::snprintf(buf, sizeof buf, "level%02d.json", n);
+                level = contentDir / "levels" / buf;
+            } else {
+                eng::Log::Warning(file.string() + ": scene \"" + name + "\" has no level file");
+            }
+        }
+        c.sceneNames.push_back(name);
+        c.levelFiles.push_back(level);
+    }
+}
+
+std::optional<std::vector<eng::Vec3>> FindTrack(const GameContent& content, const std::string& name,
+                                                const fs::path& trackFolder) {
+    if (!trackFolder.empty()) {
+        const fs::path beside = trackFolder / (name + ".json");
+        std::error_code ec;
+        if (fs::exists(beside, ec)) {
+            std::string error;
+            if (auto points = content::LoadTrack(beside, error)) return points;
+            eng::Log::Error(error);
+        }
+    }
+    for (const TrackData& t : content.tracks)
+        if (t.name == name) return t.points;
+    return std::nullopt;
+}
+
+eng::SceneObject& Child(eng::World& world, eng::SceneObject& parent, const char* name,
+                        const eng::Vec3& localPos = {}) {
+    eng::SceneObject& o = world.CreateObject(name, &parent.GetTransform());
+    o.GetTransform().SetLocalPosition(localPos);
+    return o;
+}
+
+void BuildEdges(eng::World& world, const GameContent& content) {
+    eng::SceneObject& root = world.CreateObject("ViewportBounds");
+    auto edge = [&](const char* name, eng::Vec3 size, eng::Vec3 centre, bool wall) -> eng::SceneObject& {
+        eng::SceneObject& e = Child(world, root, name);
+        // Every shot that ends must say so: a burst at a wall raises nothing by itself, so
+        // the walls, like the top and bottom, tell the shot it touched the play field's edge.
+        e.SetTag("Bounds");
+        auto& box = e.AddComponent<eng::BoxCollider>(size);
+        box.SetCenter(centre);
+        if (wall) e.AddComponent<Bouncer>();
+        return e;
+    };
+    const float half = kEdgeThickness * 0.5f;
+    eng::SceneObject& top = edge("TopEdge", {kEdgeLength, kEdgeThickness, kEdgeDepth}, {0, half, 0}, false);
+    eng::SceneObject& bottom =
+        edge("BottomEdge", {kEdgeLength, kEdgeThickness, kEdgeDepth}, {0, -half, 0}, false);
+    eng::SceneObject& left = edge("LeftWall", {kEdgeThickness, kEdgeLength, kEdgeDepth}, {-half, 0, 0}, true);
+    eng::SceneObject& right =
+        edge("RightWall", {kEdgeThickness, kEdgeLength, kEdgeDepth}, {half, 0, 0}, true);
+
+    auto& bounds = root.AddComponent<ViewportBounds>();
+    bounds.topEdge = &top;
+    bounds.bottomEdge = &bottom;
+    bounds.leftEdge = &left;
+    bounds.rightEdge = &right;
+    // The measuring bubble takes no part in play: it stays inactive.
+    eng::SceneObject& measure = world.Instantiate(MakeBubbleTemplate(content.colors), &root.GetTransform());
+    measure.SetName("MeasureBubble");
+    measure.SetActive(false);
+    bounds.bubble = &measure;
+}
+
+Cannon& BuildCannon(eng::World& world, const GameContent& content, eng::SceneObject& level) {
+    auto& textures = world.System<eng::TextureLibrary>();
+    eng::SceneObject& root = Child(world, level, "Cannon");
+    auto& cannon = root.AddComponent<Cannon>();
+
+    eng::SceneObject& model = Child(world, root, "Model");
+    auto& base = model.AddComponent<eng::MeshRenderer>(eng::MeshKind::Circle, eng::Vec2{1.1f, 1.1f});
+    base.GetMaterial().SetColor(eng::Rgba::FromBytes(0x3A, 0x3F, 0x58));
+    base.SetSortingOrder(kCannonOrder);
+    eng::SceneObject& tube = Child(world, model, "Tube", {0, 0.35f, 0});
+    // A small mesh at its rest scale of 58, as the recoil's squash and stretch expect.
+    auto& barrel = tube.AddComponent<eng::MeshRenderer>(eng::MeshKind::Quad, eng::Vec2{0.01f, 0.012f});
+    barrel.GetMaterial().SetColor(eng::Rgba::FromBytes(0x59, 0x60, 0x86));
+    barrel.SetSortingOrder(kCannonOrder + 1);
+    tube.GetTransform().SetLocalScale(
+        {Cannon::TUBE_REST_SCALE, Cannon::TUBE_REST_SCALE, Cannon::TUBE_REST_SCALE});
+    eng::SceneObject& tip = Child(world, model, "Tip", {0, 0.75f, 0});
+    // The loaded bubble waits out of the play plane, so that neither the aiming line nor
+    // the chain touches it; the launch brings it to z = 0.
+    eng::SceneObject& pivot = Child(world, root, "BubblePivot", {0, 0, -1});
+
+    eng::SceneObject& lineObj = Child(world, level, "LineOfSight");
+    auto& line = lineObj.AddComponent<LineOfSight>();
+    auto& renderer = lineObj.AddComponent<eng::LineRenderer>();
+    renderer.SetWidth(0.22f);
+    renderer.SetSortingOrder(kLineOrder);
+    eng::Material dots("AimDots", eng::Rgba::White(), textures.Get(eng::Textures::kDots));
+    dots.SetTextureTiling({1.0f / LineOfSight::DISTANCE_BETWEEN_LINE_SEGMENTS, 1});
+    renderer.SetMaterial(dots);
+    eng::SceneObject& burst = Child(world, lineObj, "BurstIcon");
+    auto& icon = burst.AddComponent<eng::MeshRenderer>(eng::MeshKind::Sprite, eng::Vec2{0.7f, 0.7f});
+    icon.GetMaterial().SetMainTexture(textures.Get(eng::Textures::kBurst));
+    icon.SetSortingOrder(kLineOrder + 1);
+    burst.SetActive(false);
+    line._lineRenderer = &renderer;
+    line._burstIconObj = &burst;
+
+    cannon.dustTemplate = content.effects.Template(effects::kDustParticles);
+    cannon.modelTransform = &model;
+    cannon.tubeTransform = &tube;
+    cannon.bubblePivot = &pivot;
+    cannon.canonTip = &tip;
+    cannon._ballLineOfSight = &line;
+    return cannon;
+}
+
+}  // namespace
+
+std::shared_ptr<GameContent> LoadGameContent(const fs::path& contentDir) {
+    auto c = std::make_shared<GameContent>();
+    c->contentDir = contentDir;
+    c->config = content::LoadConfig(contentDir / "config.json");
+    c->colors = content::LoadColors(contentDir / "colors.json");
+    c->texts = effects::LoadTextFeedbacks(contentDir / "texts.json");
+    c->effects.Load(contentDir / "effects.json");
+    std::error_code ec;
+    std::vector<fs::path> trackFiles;
+    for (const auto& entry : fs::directory_iterator(contentDir / "tracks", ec))
+        if (entry.path().extension() == ".json") trackFiles.push_back(entry.path());
+    if (ec) eng::Log::Error((contentDir / "tracks").string() + ": cannot be read; no tracks");
+    std::sort(trackFiles.begin(), trackFiles.end());
+    for (const fs::path& f : trackFiles) {
+        std::string error;
+        if (auto points = content::LoadTrack(f, error))
+            c->tracks.push_back({f.stem().string(), std::move(*points)});
+        else
+            eng::Log::Error(error);
+    }
+    ReadBuildList(contentDir, *c);
+    return c;
+}
+
+std::optional<eng::ObjectTemplate> MakeTrackTemplate(const std::string& name,
+                                                     const std::vector<eng::Vec3>& points) {
+    auto path = eng::TrackPath::FromPoints(points);
+    if (!path) {
+        eng::Log::Error("track \"" + name + "\" does not make a path");
+        return std::nullopt;
+    }
+    auto shared = std::make_shared<const eng::TrackPath>(std::move(*path));
+    return eng::ObjectTemplate{
+        "Track " + name, [shared](eng::SceneObject& root) {
+            eng::World& world = root.GetWorld();
+            auto& textures = world.System<eng::TextureLibrary>();
+            eng::SceneObject& pathObj = Child(world, root, "Path");
+            pathObj.AddComponent<TrackPathHolder>(*shared);
+            std::vector<eng::Vec3> strip;
+            for (float d = 0; d < shared->Length(); d += 0.2f)
+                strip.push_back(shared->PointAt(d, eng::TrackPath::EndMode::Clamp));
+            strip.push_back(shared->PointAt(shared->Length(), eng::TrackPath::EndMode::Clamp));
+            auto& bed = pathObj.AddComponent<eng::MeshRenderer>(eng::MeshKind::TrackStrip);
+            bed.SetStripPoints(strip);
+            bed.SetStripWidth(1.0f);
+            bed.GetMaterial().SetMainTexture(textures.Get(eng::Textures::kTrack));
+            bed.SetSortingOrder(kTrackOrder);
+
+            const eng::Vec3 end = shared->ControlPoints().back();
+            eng::SceneObject& hole = Child(world, root, "BlackHole", end);
+            hole.AddComponent<BlackHole>();
+            hole.AddComponent<eng::SphereCollider>(kBlackHoleRadius);
+            auto& look = hole.AddComponent<eng::MeshRenderer>(eng::MeshKind::Circle, eng::Vec2{1.0f, 1.0f});
+            look.GetMaterial().SetColor(eng::Rgba::FromBytes(0x10, 0x08, 0x20));
+            look.SetSortingOrder(kTrackOrder + 1);
+        }};
+}
+
+void CreateSurvivors(eng::World& world, const GameContent& content) {
+    if (!LevelManager::Instance()) {
+        eng::SceneObject& o = world.CreateObject("LevelManager");
+        o.SurviveSceneLoads();
+        o.AddComponent<LevelManager>();
+    }
+    if (!korvo::SoundManager::instance()) {
+        eng::SceneObject& o = world.CreateObject(korvo::SoundManager::OBJECT_NAME);
+        o.SurviveSceneLoads();
+        o.AddComponent<korvo::SoundManager>(korvo::LoadSoundList(content.contentDir));
+    }
+    if (!UserInterfaceManager::Instance()) {
+        eng::SceneObject& o = world.CreateObject("UserInterfaceManager");
+        o.SurviveSceneLoads();
+        o.AddComponent<UserInterfaceManager>();
+    }
+}
+
+void BuildLevelScene(eng::World& world, const GameContent& content, const content::LevelFile& level,
+                     const fs::path& trackFolder) {
+    eng::SceneObject& camObj = world.CreateObject("Main Camera");
+    camObj.SetTag(eng::Camera::kMainCameraTag);
+    camObj.GetTransform().SetPosition({0, 0, -10});
+    camObj.AddComponent<eng::Camera>().SetOrthographicSize(eng::Camera::kDefaultOrthographicSize);
+
+    eng::SceneObject& gmObj = world.CreateObject("GameManager");
+    gmObj.AddComponent<CustomGameManager>().config = content.config;
+
+    eng::SceneObject& creatorObj = world.CreateObject("BubbleCreator");
+    creatorObj.AddComponent<BubbleCreator>().bubbleTemplate = MakeBubbleTemplate(content.colors);
+
+    eng::SceneObject& tracksObj = world.CreateObject("TrackManager");
+    auto& tracks = tracksObj.AddComponent<TrackManager>();
+    for (const TrackData& t : content.tracks)
+        if (auto tmpl = MakeTrackTemplate(t.name, t.points))
+            tracks.trackTemplates.push_back(std::move(*tmpl));
+
+    FeedbackManager::CreateDefault(world);
+    world.CreateObject("GameEventsManager").AddComponent<GameEventsManager>();
+    CreateSurvivors(world, content);
+    BuildEdges(world, content);
+
+    eng::SceneObject& root = world.CreateObject("Level");
+    auto& lvl = root.AddComponent<CustomLevel>();
+    lvl._goalValue = level.goalValue;
+    lvl._startingQueue = level.startingQueue;
+    lvl._centeredCannon = level.centeredCannon;
+    if (!level.track.empty()) {
+        auto points = FindTrack(content, level.track, trackFolder);
+        std::optional<eng::ObjectTemplate> tmpl;
+        if (points) tmpl = MakeTrackTemplate(level.track, *points);
+        if (tmpl)
+            lvl.trackTemplate = std::move(*tmpl);
+        else
+            eng::Log::Error(level.source.string() + ": field \"track\" names \"" + level.track +
+                            "\", which is not a usable track; the track manager picks one");
+    }
+
+    eng::SceneObject& queueObj = Child(world, root, "BubbleQueue");
+    auto& queue = queueObj.AddComponent<BubbleQueue>();
+    queue.mergeParticlesTemplate = content.effects.Template(effects::kMergeParticles);
+    queue.goalBubbleParticlesTemplate = content.effects.Template(effects::kGoalBubbleParticles);
+    queue.finalBoomParticlesTemplate = content.effects.Template(effects::kFinalBoomParticles);
+    queue.goalConfettiParticlesTemplate = content.effects.Template(effects::kGoalConfettiParticles);
+    queue.textFeedbacks = content.texts;
+    lvl._queue = &queue;
+
+    lvl._cannon = &BuildCannon(world, content, root);
+
+    eng::SceneObject& shower =
+        world.Instantiate(content.effects.Template(effects::kShowerParticles), &root.GetTransform());
+    shower.SetName("ShowerParticles");
+    lvl._showerParticles = shower.GetComponentInChildren<eng::ParticleSystem>(true);
+
+    if (level.indy) {
+        eng::SceneObject& indyObj = Child(world, root, "Indy");
+        auto& figure = indyObj.AddComponent<eng::MeshRenderer>(eng::MeshKind::Sprite, eng::Vec2{0.6f, 0.6f});
+        figure.GetMaterial().SetMainTexture(world.System<eng::TextureLibrary>().Get(eng::Textures::kStar));
+        figure.SetSortingOrder(kCannonOrder);
+        auto& indy = indyObj.AddComponent<Indy>();
+        indy.startingPos = level.indy->startingPos;
+        indy.speed = level.indy->speed;
+        lvl._indy = &indy;
+    }
+}
+
+namespace {
+void BuildLoadingStandIn(eng::World& world) {
+    world.CreateObject("SceneLoader").AddComponent<LoadingStandIn>();
+}
+
+void BuildFromFile(eng::World& world, const GameContent& content, const fs::path& file,
+                   const fs::path& trackFolder) {
+    std::string error;
+    auto level = content::LoadLevel(file, error);
+    if (!level) {
+        eng::Log::Error(error + "; the level scene stays empty");
+        return;
+    }
+    BuildLevelScene(world, content, *level, trackFolder);
+}
+}  // namespace
+
+bool InstallSceneBuilder(eng::World& world, std::shared_ptr<const GameContent> content) {
+    auto& scenes = world.System<eng::SceneManager>();
+    if (content->sceneNames.size() < 2 || !scenes.SetBuildList(content->sceneNames)) {
+        eng::Log::Error("the build list holds no level scene");
+        return false;
+    }
+    scenes.SetBuilder([content](eng::World& w, int index) {
+        if (index == 0) return BuildLoadingStandIn(w);
+        if (index < 0 || size_t(index) >= content->levelFiles.size() ||
+            content->levelFiles[size_t(index)].empty()) {
+            eng::Log::Error("scene " + std::to_string(index) + " has no level file; it stays empty");
+            return;
+        }
+        BuildFromFile(w, *content, content->levelFiles[size_t(index)], {});
+    });
+    return true;
+}
+
+bool InstallSingleLevelBuilder(eng::World& world, std::shared_ptr<const GameContent> content,
+                               const fs::path& levelFile) {
+    std::string error;
+    if (!content::LoadLevel(levelFile, error)) {
+        eng::Log::Error(error);
+        return false;
+    }
+    auto& scenes = world.System<eng::SceneManager>();
+    std::string name = levelFile.stem().string();
+    if (name.empty() || name == "Loading") name = "LevelFile";
+    if (!scenes.SetBuildList({"Loading", name})) return false;
+    scenes.SetBuilder([content, levelFile](eng::World& w, int index) {
+        if (index == 0) return BuildLoadingStandIn(w);
+        BuildFromFile(w, *content, levelFile, levelFile.parent_path());
+    });
+    return true;
+}
+
+}  // namespace scenes

@@ -1,0 +1,87 @@
+// The assembler of the game's scenes from content/: the build list, the level scenes (the
+// shared objects of a level, its edges, and the root "Level" with its chain, cannon and
+// shower) and, until the real loading scene exists, a stand-in "Loading" scene that goes on
+// to the saved level at once.
+//
+//   auto content = scenes::LoadGameContent(content::ContentDir());
+//   scenes::InstallSceneBuilder(world, content);        // build list and builder
+//   scenes::CreateSurvivors(world, *content);           // level manager, sound, HUD
+//   StaticSceneLoader::initialised = true;
+//   world.System<eng::SceneManager>().LoadScene(1);     // built at the end of the next Step
+//
+// The survivors must exist a frame before the first level loads: the level manager reads
+// the saved progress before its first frame and only then takes notice of loaded scenes.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/ObjectTemplate.h"
+#include "engine/core/World.h"
+#include "engine/math/Vec3.h"
+#include "game/effects/FeedbackType.h"
+#include "game/effects/ParticleEffectLibrary.h"
+#include "game/gameplay/BubbleType.h"
+#include "game/gameplay/GameConfigurationSO.h"
+#include "game/scenes/ContentLoader.h"
+
+namespace scenes {
+
+struct TrackData {
+    std::string name;  // the file's name without its ending
+    std::vector<eng::Vec3> points;
+};
+
+// Everything a level scene is made from, read once at start.
+struct GameContent {
+    std::filesystem::path contentDir;
+    GameConfigurationSO config;
+    std::array<ColorTypeInfo, kBubbleTypeCount> colors{};
+    std::vector<TextFeedback> texts;
+    effects::ParticleEffectLibrary effects;
+    // content/tracks, by name; the track manager picks among these.
+    std::vector<TrackData> tracks;
+    // The build list's scene names and, by the same index, each level scene's file ("" for
+    // the loading scene).
+    std::vector<std::string> sceneNames;
+    std::vector<std::filesystem::path> levelFiles;
+};
+
+// Reads config, colours, texts, effects, tracks and the build list (with its optional
+// "levelFiles" map from scene name to a file under content/; without an entry "LevelN" is
+// levels/levelNN.json). Problems are logged; the content is as complete as the files allow.
+std::shared_ptr<GameContent> LoadGameContent(const std::filesystem::path& contentDir);
+
+// Sets the build list and a builder that makes index 0 the stand-in loading scene and every
+// other index the level of its file. False when the build list holds no level.
+bool InstallSceneBuilder(eng::World& world, std::shared_ptr<const GameContent> content);
+// A build list of just "Loading" and this one level, for playing a single level file. Its
+// track is looked up beside the file first, then in content/tracks. False (with the reason
+// logged) when the file cannot be played.
+bool InstallSingleLevelBuilder(eng::World& world, std::shared_ptr<const GameContent> content,
+                               const std::filesystem::path& levelFile);
+
+// The managers that survive scene loads, each made only when none exists yet: the level
+// manager, the sound manager and the HUD.
+void CreateSurvivors(eng::World& world, const GameContent& content);
+
+// The level scene of `level` in the current (freshly loaded) scene: camera, game manager,
+// bubble creator, track manager, feedback, game events, edges, and the root "Level".
+// `trackFolder`, when given, is searched for the level's track before content/tracks.
+void BuildLevelScene(eng::World& world, const GameContent& content, const content::LevelFile& level,
+                     const std::filesystem::path& trackFolder = {});
+
+// A track's object template: a "Track" root whose child "Path" holds the TrackPathHolder (and
+// draws the track) and whose child "BlackHole" sits at the last point. Nothing when the points
+// do not make a path.
+std::optional<eng::ObjectTemplate> MakeTrackTemplate(const std::string& name,
+                                                     const std::vector<eng::Vec3>& points);
+
+// The radius of the black hole's trigger.
+inline constexpr float kBlackHoleRadius = 0.3f;
+
+}  // namespace scenes

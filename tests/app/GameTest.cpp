@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "app/Game.h"
+#include "app/Options.h"
+#include "engine/backend/headless/HeadlessPlatform.h"
+#include "game/flow/GameEventsManager.h"
+#include "game/scenes/ContentLoader.h"
+
+namespace fs = std::filesystem;
+using Touch = eng::HeadlessPlatform::ScriptedTouch;
+
+namespace {
+
+class Program : public ::testing::Test {
+protected:
+    fs::path dir;
+
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("bt-app-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+        // A straight track at y = 2 from x = 6 to x = -4, beside the level files.
+        Write("line.json", R"({"bezier": [[6, 2], [4, 2], [-2, 2], [-4, 2]]})");
+    }
+    void TearDown() override {
+        GameEventsManager::SetOutputFile({});
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    void Write(const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; }
+    std::string Read(const fs::path& file) {
+        std::ifstream in(file);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+
+    bt::Options Parse(std::vector<std::string> args) {
+        std::string error;
+        auto o = bt::ParseOptions(args, error);
+        EXPECT_TRUE(o) << error;
+        return o ? *o : bt::Options{};
+    }
+
+    // Runs the program and returns its standard output.
+    std::string RunBinary(const std::string& args, int& exitCode) {
+        const std::string cmd = std::string(BT_BUBBLETRACK_EXE) + " " + args + " 2>/dev/null";
+        FILE* pipe = popen(cmd.c_str(), "r");
+        EXPECT_NE(pipe, nullptr);
+        std::string out;
+        std::array<char, 512> buf{};
+        while (pipe && fgets(buf.data(), int(buf.size()), pipe)) out += buf.data();
+        const int status = pipe ? pclose(pipe) : -1;
+        exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return out;
+    }
+};
+
+}  // namespace
+
+// One tap on the pre-level panel, one shot at the chain's only bubble: it merges into the
+// goal, leaves, and the run ends once the win screen has shown.
+TEST_F(Program, LevelFileRunEndsWithTheWinAndReportsIt) {
+    Write("level.json", R"({"goalValue": "B_8", "startingQueue": ["B_4"], "track": "line"})");
+    bt::Options o = Parse({"--headless", "--seed", "5", "--data-dir", (dir / "data").string(), "--level-file",
+                           (dir / "level.json").string()});
+    eng::HeadlessPlatform platform(1080, 1920);
+    platform.Queue({3, 0, Touch::Phase::Down, {540, 960}});
+    platform.Queue({4, 0, Touch::Phase::Up, {540, 960}});
+    // The chain's bubble rolls from x = 3 toward −x at 0.35 units a second.
+    platform.Queue({45, 0, Touch::Phase::Down, {820, 1160}});
+    platform.Queue({46, 0, Touch::Phase::Up, {820, 1160}});
+    bt::RunSummary s;
+    ASSERT_EQ(bt::RunGame(o, platform, s), 0);
+    EXPECT_EQ(s.result, "won");
+    EXPECT_EQ(s.level, 1);
+    EXPECT_EQ(s.shots, 1);
+    EXPECT_EQ(s.merges, 1);
+    EXPECT_EQ(s.chain, 0);
+    EXPECT_EQ(s.score, 300);  // the match at table[0] and the goal bubble's 200
+    EXPECT_LT(s.frames, bt::kLevelFileFrameCap);
+    EXPECT_EQ(s.ToJson(), "{\"level\":1,\"result\":\"won\",\"score\":300,\"frames\":" +
+                              std::to_string(s.frames) + ",\"shots\":1,\"merges\":1,\"chain\":0}");
+    // The events went to the data folder; the player's progress was left alone.
+    const std::string events = Read(dir / "data" / "events.jsonl");
+    EXPECT_NE(events.find("\"completed\":true"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir / "data" / "settings.json"));
+}
+
+TEST_F(Program, LevelIndexRunSavesTheCurrentLevelAndReportsTheChain) {
+    bt::Options o =
+        Parse({"--headless", "--data-dir", (dir / "data").string(), "--level", "2", "--frames", "50"});
+    eng::HeadlessPlatform platform(1080, 1920);
+    bt::RunSummary s;
+    ASSERT_EQ(bt::RunGame(o, platform, s), 0);
+    EXPECT_EQ(s.level, 2);
+    EXPECT_EQ(s.result, "running");
+    EXPECT_EQ(s.frames, 50u);
+    std::string error;
+    auto level = content::LoadLevel(content::ContentDir() / "levels" / "level02.json", error);
+    ASSERT_TRUE(level) << error;
+    EXPECT_EQ(s.chain, int(level->startingQueue.size()));
+    auto settings = nlohmann::json::parse(Read(dir / "data" / "settings.json"));
+    EXPECT_EQ(settings["CurrentLevel"], 2);
+    EXPECT_EQ(settings["CompletedLevels"], 0);
+}
+
+TEST_F(Program, BinaryPrintsOneSummaryLineWithTheLevelsTrueState) {
+    Write("three.json", R"({"goalValue": "B_64", "startingQueue": ["B_2", "B_8", "B_2"], "track": "line"})");
+    Write("empty.json", R"({"goalValue": "B_8", "startingQueue": [], "track": "line"})");
+    const std::string common =
+        "--headless --data-dir " + (dir / "data").string() + " --frames 30 --level-file ";
+    int rc = -1;
+    std::string out = RunBinary(common + (dir / "three.json").string(), rc);
+    EXPECT_EQ(rc, 0);
+    ASSERT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    auto j = nlohmann::json::parse(out);
+    EXPECT_EQ(j["level"], 1);
+    EXPECT_EQ(j["result"], "running");
+    EXPECT_EQ(j["frames"], 30);
+    EXPECT_EQ(j["chain"], 3);
+    EXPECT_EQ(j["score"], 0);
+    EXPECT_EQ(j["shots"], 0);
+    EXPECT_EQ(j["merges"], 0);
+
+    // An empty starting chain is won as the level sets itself up.
+    out = RunBinary(common + (dir / "empty.json").string(), rc);
+    EXPECT_EQ(rc, 0);
+    j = nlohmann::json::parse(out);
+    EXPECT_EQ(j["result"], "won");
+    EXPECT_EQ(j["chain"], 0);
+}
+
+TEST_F(Program, BinaryRefusesAMissingLevelFileWithASummaryLine) {
+    int rc = -1;
+    std::string out = RunBinary("--headless --frames 5 --level-file " + (dir / "missing.json").string(), rc);
+    EXPECT_EQ(rc, 1);
+    auto j = nlohmann::json::parse(out);
+    EXPECT_EQ(j["result"], "running");
+    EXPECT_EQ(j["frames"], 0);
+    out = RunBinary("--frames nope", rc);
+    EXPECT_EQ(rc, 2);
+}

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "FlowFixture.h"
+
+TEST_F(Flow, FirstStartWritesTheProgressKeysAndShowsLevelOne) {
+    Start(3);
+    EXPECT_EQ(Settings().GetInt("CompletedLevels", -1), 0);
+    EXPECT_EQ(Settings().GetInt("CurrentLevel", -1), 1);
+    EXPECT_EQ(Scenes().ActiveBuildIndex(), 1);
+    EXPECT_EQ(Hud().LevelNumber(), 1);
+    EXPECT_EQ(Hud().CurrentScreen(), UserInterfaceManager::Screen::PreLevel);
+    ASSERT_NE(Level(), nullptr);
+    EXPECT_TRUE(Level()->HasStarted());
+    EXPECT_FALSE(Manager().isGameFinished);
+}
+
+TEST_F(Flow, StoredCurrentLevelZeroIsCorrectedToOne) {
+    Settings().SetInt("CurrentLevel", 0);
+    Start(3, 1);
+    EXPECT_EQ(Settings().GetInt("CurrentLevel"), 1);
+    EXPECT_EQ(Levels().GetCurrentLevelIndex(), 1);
+}
+
+TEST_F(Flow, LevelsComeInOrderAndThenAtRandomNeverTheSameTwice) {
+    Settings().SetInt("CompletedLevels", 1);
+    Settings().SetInt("CurrentLevel", 2);
+    Start(3);
+    EXPECT_EQ(Hud().LevelNumber(), 2);
+    Levels().OnCompleteLevel();
+    Step(2);
+    EXPECT_EQ(Scenes().ActiveBuildIndex(), 3);
+    EXPECT_EQ(Settings().GetInt("CurrentLevel"), 3);
+    EXPECT_EQ(Settings().GetInt("CompletedLevels"), 2);
+    std::set<int> seen;
+    for (int i = 0; i < 30; ++i) {
+        const int before = Scenes().ActiveBuildIndex();
+        Levels().OnCompleteLevel();
+        Step(2);
+        const int now = Scenes().ActiveBuildIndex();
+        EXPECT_NE(now, before);
+        EXPECT_GE(now, 1);
+        seen.insert(now);
+    }
+    EXPECT_EQ(seen.size(), 3u);
+    EXPECT_EQ(Settings().GetInt("CompletedLevels"), 32);
+}
+
+TEST_F(Flow, WithOneLevelCompletingItReplaysIt) {
+    Start(1);
+    Levels().OnCompleteLevel();
+    Step(2);
+    EXPECT_EQ(Scenes().ActiveBuildIndex(), 1);
+    EXPECT_EQ(Settings().GetInt("CompletedLevels"), 1);
+}
+
+TEST_F(Flow, PreviousLevelWrapsAndUncountsACompletion) {
+    Start(4);
+    Levels().LoadPreviousLevel();
+    Step(2);
+    EXPECT_EQ(Scenes().ActiveBuildIndex(), 4);
+    EXPECT_EQ(Settings().GetInt("CompletedLevels"), 0);
+    Levels().OnCompleteLevel();  // past the last scene with too few completions: at random
+    Step(2);
+    EXPECT_NE(Scenes().ActiveBuildIndex(), 4);
+}
+
+TEST_F(Flow, PreviousLevelFromTheThirdWithTwoCompletions) {
+    Settings().SetInt("CompletedLevels", 2);
+    Settings().SetInt("CurrentLevel", 3);
+    Start(4);
+    Levels().LoadPreviousLevel();
+    Step(2);
+    EXPECT_EQ(Scenes().ActiveBuildIndex(), 2);
+    EXPECT_EQ(Settings().GetInt("CompletedLevels"), 1);
+}
+
+TEST_F(Flow, SceneWithoutALevelKeepsTheCurrentOneAndStillShowsThePanel) {
+    withoutLevel = {2};
+    Start(3);
+    ProbeLevel* first = Level();
+    ASSERT_NE(first, nullptr);
+    Hud().HidePreLevelScreen();
+    Levels().LoadLevel(2);
+    Step(2);
+    EXPECT_EQ(Scenes().ActiveBuildIndex(), 2);
+    EXPECT_EQ(Hud().CurrentScreen(), UserInterfaceManager::Screen::PreLevel);
+    EXPECT_EQ(Settings().GetInt("CurrentLevel"), 2);
+}
+
+TEST_F(Flow, LoseButtonReplaysAndWinButtonGoesOn) {
+    Start(3);
+    Play();
+    Level()->End(false);
+    Hud().LoseButtonPressed();
+    EXPECT_FLOAT_EQ(eng::Time::Scale(), 1.0f);
+    Step(2);
+    EXPECT_EQ(Scenes().ActiveBuildIndex(), 1);
+    EXPECT_FALSE(Manager().isGameFinished);
+    Play();
+    Level()->End(true);
+    Step(91);
+    Hud().WinButtonPressed();
+    Step(2);
+    EXPECT_EQ(Scenes().ActiveBuildIndex(), 2);
+    EXPECT_EQ(Hud().LevelNumber(), 2);
+}

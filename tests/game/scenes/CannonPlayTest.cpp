@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "LevelPlayFixture.h"
+#include "game/gameplay/Bubble.h"
+#include "game/gameplay/LineOfSight.h"
+
+namespace {
+constexpr const char* kFourLevel =
+    R"({"goalValue": "B_64", "startingQueue": ["B_2", "B_8", "B_2", "B_8"], "track": "line"})";
+
+int CountPattern(eng::RecordingHaptics& h, eng::HapticPattern p) {
+    return h.CountPatterns(p);
+}
+}  // namespace
+
+TEST_F(LevelPlay, CannonLaunchesQuarterSecondAfterReleaseWithSoundAndDust) {
+    Load(kFourLevel);
+    StartPlay();
+    Bubble* loaded = TheCannon().LoadedBubble();
+    ASSERT_NE(loaded, nullptr);
+    Touch().PushDown(0, {200, 1500});
+    Step();
+    Touch().PushUp(0, {200, 1500});
+    Step();
+    const uint64_t releaseFrame = world.Clock().frameCount;
+    EXPECT_TRUE(TheCannon().IsFiring());
+    ASSERT_TRUE(StepUntil([&] { return TheCannon().ShotsFired() == 1; }, 30));
+    const uint64_t launchFrame = world.Clock().frameCount;
+    EXPECT_EQ(launchFrame - releaseFrame, 15u);  // 0.25 s at 60 frames per second
+    ASSERT_EQ(CountPlays("BALL_FIRED"), 1);
+    EXPECT_EQ(Audio().Plays().back().frame, launchFrame);
+    EXPECT_EQ(loaded->MoveType(), Bubble::EMoveType::SHOT);
+    EXPECT_EQ(TheCannon().LoadedBubble(), nullptr);
+    EXPECT_NE(world.Find("dustParticles"), nullptr);
+    // The barrel has settled back to its rest scale after 0.45 s.
+    Step(30);
+    eng::Vec3 tube = TheCannon().tubeTransform->GetTransform().LocalScale();
+    EXPECT_NEAR(tube.y, Cannon::TUBE_REST_SCALE, 1e-3f);
+}
+
+TEST_F(LevelPlay, SecondReleaseDuringTheLaunchFiresNothingMore) {
+    Load(kFourLevel);
+    StartPlay();
+    Release({200, 1500});
+    Step(3);
+    Release({900, 1500});
+    Step(40);
+    EXPECT_EQ(TheCannon().ShotsFired(), 1);
+    EXPECT_EQ(CountPlays("BALL_FIRED"), 1);
+}
+
+TEST_F(LevelPlay, CannonIgnoresTouchesBeforeThePlayAndOverTheInterface) {
+    Load(kFourLevel);
+    korvo::HapticsWrapper::Enable();
+    // Before the start: the pre-level tap itself does not aim.
+    Touch().PushDown(0, {300, 1500});
+    Step();
+    EXPECT_FALSE(TheCannon().IsFingerDown());
+    Touch().PushUp(0, {300, 1500});
+    Step();
+    ASSERT_TRUE(StepUntil([&] { return Manager().HasStarted(); }, 60));
+    EXPECT_EQ(CountPattern(Haptics(), eng::HapticPattern::Selection), 0);
+
+    Touch().SetOverGuiTest([](eng::Vec2) { return true; });
+    Release({300, 1500});
+    EXPECT_EQ(CountPattern(Haptics(), eng::HapticPattern::Selection), 0);
+    Step(30);
+    EXPECT_EQ(TheCannon().ShotsFired(), 0);
+
+    Touch().SetOverGuiTest({});
+    Touch().PushDown(0, {300, 1500});
+    Step();
+    EXPECT_TRUE(TheCannon().IsFingerDown());
+    EXPECT_EQ(CountPattern(Haptics(), eng::HapticPattern::Selection), 1);
+    Touch().PushUp(0, {300, 1500});
+    Step();
+    EXPECT_EQ(CountPattern(Haptics(), eng::HapticPattern::ImpactMedium), 1);
+
+    // After the level's end nothing aims either.
+    Manager().isGameFinished = true;
+    Touch().PushDown(0, {300, 1500});
+    Step();
+    EXPECT_FALSE(TheCannon().IsFingerDown());
+}
+
+// A shot off the right wall reloads the cannon at once (the wall is an edge of the play
+// field); when it then joins the chain, a release while the chain is busy fires nothing.
+TEST_F(LevelPlay, ReleaseWhileTheChainIsBusyOnlyBuzzes) {
+    Load(kFourLevel);
+    StartPlay();
+    // From the cannon at (0, -7.68) toward the right wall at y ≈ −2, back onto the chain.
+    Release(ScreenOf({2.7f, -7.68f + 2.84f, 0}));
+    ASSERT_TRUE(StepUntil([&] { return TheCannon().ShotsFired() == 1; }, 30));
+    ASSERT_TRUE(StepUntil([&] { return TheCannon().LoadedBubble() != nullptr; }, 60));
+    ASSERT_TRUE(StepUntil([&] { return Queue().IsBusy(); }, 120));
+    korvo::HapticsWrapper::Enable();
+    Release({540, 1500});
+    EXPECT_EQ(CountPattern(Haptics(), eng::HapticPattern::ImpactMedium), 1);
+    EXPECT_FALSE(TheCannon().IsFiring());
+    Step(30);
+    EXPECT_EQ(TheCannon().ShotsFired(), 1);
+    EXPECT_NE(TheCannon().LoadedBubble(), nullptr);
+}
+
+TEST_F(LevelPlay, ShotThroughTheTopReloadsAtOnce) {
+    Load(kFourLevel);
+    StartPlay();
+    Release(ScreenOf({-3.0f, 2.0f, 0}));
+    ASSERT_TRUE(StepUntil([&] { return TheCannon().ShotsFired() == 1; }, 30));
+    EXPECT_EQ(TheCannon().LoadedBubble(), nullptr);
+    ASSERT_TRUE(StepUntil([&] { return TheCannon().LoadedBubble() != nullptr; }, 120));
+    EXPECT_FALSE(Queue().IsBusy());
+    EXPECT_EQ(Queue().GetAllBubbles().size(), 4u);
+}
+
+TEST_F(LevelPlay, CentredCannonReleaseAtTheDownPointFiresNothing) {
+    Load(
+        R"({"goalValue": "B_64", "startingQueue": ["B_2", "B_8"], "track": "line", "centeredCannon": true})");
+    StartPlay();
+    EXPECT_NEAR(TheCannon().GetTransform().Position().y, 0.0f, 1e-4f);
+    eng::Ref<Bubble> loaded = TheCannon().LoadedBubble();
+    Release({700, 1500});
+    Step(30);
+    EXPECT_EQ(TheCannon().ShotsFired(), 0);
+    EXPECT_EQ(TheCannon().LoadedBubble(), loaded.Get());
+    // A drag fires along the drag, wherever it started.
+    Touch().PushDown(0, {700, 1500});
+    Step();
+    Touch().PushMove(0, {700, 1700});
+    Step();
+    Touch().PushUp(0, {700, 1700});
+    ASSERT_TRUE(StepUntil([&] { return TheCannon().ShotsFired() == 1; }, 30));
+    ASSERT_TRUE(loaded);
+    EXPECT_NEAR(loaded->ShotDirection().x, 0.0f, 1e-4f);
+    EXPECT_NEAR(loaded->ShotDirection().y, 1.0f, 1e-4f);
+}
+
+TEST_F(LevelPlay, AimingLineFollowsTheFingerAndIsReanchoredOnRelease) {
+    Load(kFourLevel);
+    StartPlay();
+    LineOfSight& line = *TheCannon()._ballLineOfSight;
+    EXPECT_EQ(line.GetPositions().size(), 1u);
+    Touch().PushDown(0, {540, 1500});
+    Step(2);
+    EXPECT_GT(line.GetPositions().size(), 1u);
+    EXPECT_EQ(line._lineRenderer->StartColor(), TheCannon().LoadedBubble()->GetColor());
+    Touch().PushUp(0, {540, 1500});
+    Step();
+    EXPECT_EQ(line.GetPositions().size(), 1u);
+}
+
+// Draw bounds of the loaded value, sampled over many loads from one seeded generator.
+struct DrawCase {
+    const char* name;
+    const char* goal;
+    const char* chain;
+    std::map<EBubbleType, bool> allowed;  // every value that may come, and must come
+};
+
+void PrintTo(const DrawCase& c, std::ostream* os) { *os << c.name; }
+
+class CannonDraw : public LevelPlay, public ::testing::WithParamInterface<DrawCase> {};
+
+TEST_P(CannonDraw, LoadsOnlyValuesWithinTheBounds) {
+    const DrawCase& c = GetParam();
+    Load(std::string(R"({"goalValue": ")") + c.goal + R"(", "startingQueue": )" + c.chain +
+         R"(, "track": "line"})");
+    std::map<EBubbleType, int> seen;
+    for (int i = 0; i < 300; ++i) {
+        Bubble* b = TheCannon().LoadedBubble();
+        ASSERT_NE(b, nullptr);
+        ++seen[b->Type()];
+        world.DestroyImmediate(b->Owner());
+        TheCannon().LoadBubble();
+    }
+    for (const auto& [value, n] : seen) EXPECT_TRUE(c.allowed.count(value)) << BubbleTypeName(value);
+    for (const auto& [value, must] : c.allowed) {
+        EXPECT_GT(seen[value], 300 / int(c.allowed.size()) / 2) << BubbleTypeName(value);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CannonDraw,
+    ::testing::Values(DrawCase{"MixedChainGoal64",
+                               "B_64",
+                               R"(["B_2", "B_4", "B_4", "B_8"])",
+                               {{EBubbleType::B_2, true}, {EBubbleType::B_4, true}}},
+                      DrawCase{"OnlyEights", "B_64", R"(["B_8", "B_8", "B_8"])", {{EBubbleType::B_8, true}}},
+                      DrawCase{
+                          "GoalBelowTheChain",
+                          "B_4",
+                          R"(["B_8", "B_16", "B_8"])",
+                          {{EBubbleType::B_2, true}, {EBubbleType::B_4, true}, {EBubbleType::B_8, true}}},
+                      // An empty chain (the level is won): the value just below the goal.
+                      DrawCase{"EmptyChain", "B_64", "[]", {{EBubbleType::B_32, true}}}),
+    [](const ::testing::TestParamInfo<DrawCase>& p) { return std::string(p.param.name); });

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include "LevelPlayFixture.h"
+#include "engine/core/Log.h"
+#include "engine/physics/BoxCollider.h"
+#include "game/audio/SoundManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/gameplay/BlackHole.h"
+#include "game/gameplay/Bubble.h"
+#include "game/gameplay/TrackPathHolder.h"
+
+namespace {
+// The chain's one bubble, where it stands now.
+eng::Vec3 HeadPosition(BubbleQueue& q) {
+    return q.GetAllBubbles().front()->GetTransform().Position();
+}
+}  // namespace
+
+TEST_F(LevelPlay, SceneHoldsTheSharedObjectsAndTheLevel) {
+    Load(R"({"goalValue": "B_64", "startingQueue": ["B_2", "B_4", "B_4", "B_8"], "track": "line"})");
+    eng::Camera* cam = eng::Camera::Main();
+    ASSERT_NE(cam, nullptr);
+    EXPECT_FLOAT_EQ(cam->OrthographicSize(), 9.6f);
+    EXPECT_FLOAT_EQ(cam->GetTransform().Position().z, -10.0f);
+    ASSERT_NE(dynamic_cast<CustomGameManager*>(GameManager::Instance()), nullptr);
+    EXPECT_EQ(Manager().config.baseScore, content->config.baseScore);
+    ASSERT_NE(LevelManager::Instance(), nullptr);
+    EXPECT_EQ(LevelManager::Instance()->GetCurrentLevel(), Level());
+    EXPECT_EQ(Queue().GetAllBubbles().size(), 4u);
+    EXPECT_TRUE(Level()->HasStarted());
+    EXPECT_EQ(Hud().CurrentScreen(), UserInterfaceManager::Screen::PreLevel);
+    EXPECT_EQ(Hud().GoalText(), "64");
+    // The black hole sits at the track's last point.
+    ASSERT_NE(Level()->GetBlackHole(), nullptr);
+    eng::Vec3 hole = Level()->GetBlackHole()->GetTransform().Position();
+    EXPECT_NEAR(hole.x, -4.0f, 1e-4f);
+    EXPECT_NEAR(hole.y, 2.0f, 1e-4f);
+    // The side walls stand half a bubble outside the screen's edges.
+    eng::SceneObject* right = world.Find("RightWall");
+    ASSERT_NE(right, nullptr);
+    EXPECT_NEAR(right->GetTransform().Position().x, 5.4f + 0.4f, 1e-4f);
+    EXPECT_TRUE(right->CompareTag("Bounds"));
+    EXPECT_NEAR(world.Find("TopEdge")->GetTransform().Position().y, 9.6f, 1e-4f);
+    // The cannon stands a tenth of the screen above the bottom, and has loaded.
+    EXPECT_NEAR(TheCannon().GetTransform().Position().y, -9.6f + 1.92f, 1e-4f);
+    ASSERT_NE(TheCannon().LoadedBubble(), nullptr);
+    EXPECT_FLOAT_EQ(TheCannon().BallDiameter(), TheCannon().LoadedBubble()->Diameter() * 0.65f);
+}
+
+TEST_F(LevelPlay, ReloadKeepsOneOfEachSurvivor) {
+    Load(R"({"goalValue": "B_64", "startingQueue": ["B_2", "B_4"], "track": "line"})");
+    korvo::SoundManager* sound = korvo::SoundManager::instance();
+    UserInterfaceManager* hud = UserInterfaceManager::Instance();
+    LevelManager* levels = LevelManager::Instance();
+    eng::LogCapture cap;
+    LevelManager::Instance()->ReplayCurrentLevel();
+    Step(3);
+    EXPECT_EQ(cap.Count(eng::LogLevel::Error, "second instance"), 0);
+    EXPECT_EQ(korvo::SoundManager::instance(), sound);
+    EXPECT_EQ(UserInterfaceManager::Instance(), hud);
+    EXPECT_EQ(LevelManager::Instance(), levels);
+    EXPECT_EQ(world.FindWithTag("MainCamera").size(), 1u);
+    ASSERT_NE(Level(), nullptr);
+    EXPECT_EQ(Queue().GetAllBubbles().size(), 2u);
+}
+
+// The whole road: the tap on the pre-level panel, one aimed shot, the merge into the goal,
+// the goal bubble's removal, the empty chain's win and the win screen 1.5 s later.
+TEST_F(LevelPlay, PlaysASmallLevelToAWin) {
+    Load(R"({"goalValue": "B_8", "startingQueue": ["B_4"], "track": "line"})");
+    StartPlay();
+    ASSERT_EQ(TheCannon().LoadedBubble()->Type(), EBubbleType::B_4);  // lo = hi = B_4
+
+    Release(ScreenOf(HeadPosition(Queue())));
+    ASSERT_TRUE(StepUntil([&] { return TheCannon().ShotsFired() == 1; }, 30));
+    EXPECT_EQ(CountPlays("BALL_FIRED"), 1);
+    ASSERT_TRUE(StepUntil([&] { return Level()->MatchesMade() == 1; }, 120));
+    EXPECT_EQ(Level()->Score(), 100);
+    ASSERT_TRUE(StepUntil([&] { return !Level()->HasStarted(); }, 300));
+    EXPECT_TRUE(Queue().WinningCondition());
+    EXPECT_TRUE(Manager().isGameFinished);
+    // The win screen comes 1.5 s (90 frames) after the win; the goal bonus lands before it.
+    Step(89);
+    EXPECT_NE(Hud().CurrentScreen(), UserInterfaceManager::Screen::Win);
+    Step(1);
+    EXPECT_EQ(Hud().CurrentScreen(), UserInterfaceManager::Screen::Win);
+    EXPECT_EQ(Level()->Score(), 100 + content->config.goalBallValue);
+    EXPECT_EQ(Hud().Score(), Level()->Score());
+    const auto& events = GameEventsManager::Written();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_NE(events[0].find("\"levelId\":\"Level1\""), std::string::npos);
+    EXPECT_NE(events[1].find("\"completed\":true"), std::string::npos);
+    EXPECT_NE(events[1].find("\"score\":300"), std::string::npos);
+}
+
+// The chain rolls into the black hole: the level is lost and the lose screen shows at once.
+TEST_F(LevelPlay, PlaysASmallLevelToALoss) {
+    content->config.queueSpeed = 2.0f;
+    Load(R"({"goalValue": "B_64", "startingQueue": ["B_2", "B_8", "B_2", "B_8"], "track": "line"})");
+    StartPlay();
+    // A shot into the chain that matches nothing on its side.
+    Release(ScreenOf(Queue().GetAllBubbles().back()->GetTransform().Position()));
+    ASSERT_TRUE(StepUntil([&] { return TheCannon().ShotsFired() == 1; }, 30));
+    eng::LogCapture cap;
+    ASSERT_TRUE(StepUntil([&] { return Manager().isGameFinished; }, 600));
+    EXPECT_FALSE(Level()->HasStarted());
+    EXPECT_EQ(Hud().CurrentScreen(), UserInterfaceManager::Screen::Lose);
+    EXPECT_EQ(cap.Count(eng::LogLevel::Info, "Game Over"), 1);
+    EXPECT_EQ(cap.Count(eng::LogLevel::Info, "BlackHole touched by Bubble"), 1);
+    EXPECT_FLOAT_EQ(eng::Time::Scale(), 0.0f);
+    EXPECT_GT(Queue().GetAllBubbles().size(), 0u);
+    const auto& events = GameEventsManager::Written();
+    ASSERT_FALSE(events.empty());
+    EXPECT_NE(events.back().find("\"completed\":false"), std::string::npos);
+}
