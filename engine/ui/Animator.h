@@ -69,6 +69,7 @@ public:
     bool HasState(std::string_view name) const;
     // The state played whenever the animator becomes enabled.
     void SetDefaultState(std::string_view name);
+    const std::string& DefaultState() const { return _defaultState; }
 
     // Plays a state from a normalised time; an unknown name is logged and changes nothing.
     bool Play(std::string_view state, float normalizedTime = 0);

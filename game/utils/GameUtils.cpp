@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "engine/core/Log.h"
+#include "engine/ui/Animator.h"
 
 namespace Korvo::Utils {
 
@@ -189,5 +190,16 @@ eng::Rgba GameUtils::HexToColor(uint32_t hex) {
 void GameUtils::addToMemoryStream(std::vector<uint8_t>& ms, std::span<const uint8_t> data) {
     ms.insert(ms.end(), data.begin(), data.end());
 }
+
+void GameUtils::stopAndResetAnimation(eng::SceneObject& obj) {
+    for (eng::Animator* a : obj.GetComponents<eng::Animator>()) {
+        std::string state = a->CurrentStateName().empty() ? a->DefaultState() : a->CurrentStateName();
+        // Rewind and sample: playing from 0 sets the first pose at once.
+        if (!state.empty()) a->Play(state, 0);
+        a->Stop();
+    }
+}
+
+void GameUtils::stopAndResetAnimation(eng::Transform& obj) { stopAndResetAnimation(obj.Owner()); }
 
 }  // namespace Korvo::Utils

@@ -81,6 +81,10 @@ public:
     }
     // The descendant named `name`: the direct children in order first, then (when `recursively`)
     // the same search inside each child in order. Null when there is none.
+    // Every animator on the object shows the first pose of its state (current, else default)
+    // and stands still.
+    static void stopAndResetAnimation(eng::SceneObject& obj);
+    static void stopAndResetAnimation(eng::Transform& obj);
     static eng::SceneObject* find(eng::SceneObject& obj, std::string_view name, bool recursively);
     static eng::SceneObject* find(eng::Transform& obj, std::string_view name, bool recursively);
 
