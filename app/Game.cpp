@@ -4,14 +4,17 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/backend/headless/HeadlessPlatform.h"
+#include "app/Recording.h"
 #include "engine/core/Log.h"
+#include "engine/core/Platform.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/TouchInput.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/settings/SettingsStore.h"
+#include "game/bot/AutoPlayer.h"
 #include "game/flow/GameEventsManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/StaticSceneLoader.h"
@@ -35,15 +38,53 @@ std::string RunSummary::ToJson() const {
 
 namespace {
 
-// Platform events into the world's systems.
+// Platform events into the world's systems. While a replay plays, the recording is the only
+// source of touches. Losing focus sends the application-pause hook and stops the game's time;
+// regaining it gives the time scale back, unless the game has set one of its own meanwhile.
 struct EventRouter final : eng::PlatformEvents {
     eng::World& world;
+    bool replaying = false;
+    bool focused = true;
+    float scaleBeforePause = 1;
     explicit EventRouter(eng::World& w) : world(w) {}
-    void FingerDown(int finger, eng::Vec2 p) override { world.System<eng::TouchInput>().PushDown(finger, p); }
-    void FingerMove(int finger, eng::Vec2 p) override { world.System<eng::TouchInput>().PushMove(finger, p); }
-    void FingerUp(int finger, eng::Vec2 p) override { world.System<eng::TouchInput>().PushUp(finger, p); }
-    void FocusChanged(bool focused) override { world.SendApplicationPause(!focused); }
+    void FingerDown(int finger, eng::Vec2 p) override {
+        if (!replaying) world.System<eng::TouchInput>().PushDown(finger, p);
+    }
+    void FingerMove(int finger, eng::Vec2 p) override {
+        if (!replaying) world.System<eng::TouchInput>().PushMove(finger, p);
+    }
+    void FingerUp(int finger, eng::Vec2 p) override {
+        if (!replaying) world.System<eng::TouchInput>().PushUp(finger, p);
+    }
+    void FocusChanged(bool nowFocused) override {
+        if (nowFocused == focused) return;
+        focused = nowFocused;
+        world.SendApplicationPause(!nowFocused);
+        if (!nowFocused) {
+            scaleBeforePause = eng::Time::Scale();
+            eng::Time::SetScale(0);
+        } else if (eng::Time::Scale() == 0) {
+            eng::Time::SetScale(scaleBeforePause);
+        }
+    }
     void Resized(int width, int height) override { eng::Camera::SetScreenSize(world, width, height); }
+};
+
+// The recording's touches, handed to the touch input frame by frame.
+struct ReplayFeed {
+    const Recording* recording = nullptr;
+    size_t next = 0;
+    float scaleX = 1, scaleY = 1;
+    // Pushes the touches of `frame` (the frame about to be stepped).
+    void Feed(eng::World& world, uint64_t frame) {
+        if (!recording) return;
+        auto& touch = world.System<eng::TouchInput>();
+        const auto& all = recording->touches;
+        for (; next < all.size() && all[next].frame <= frame; ++next) {
+            const RecordedTouch& t = all[next];
+            touch.Push(t.finger, t.phase, {t.position.x * scaleX, t.position.y * scaleY});
+        }
+    }
 };
 
 // How the current level scene ended, if it has: its first end counts.
@@ -77,25 +118,85 @@ void Summarise(const eng::World& world, const LevelWatch& watch, RunSummary& out
 
 }  // namespace
 
-int RunGame(const Options& options, eng::HeadlessPlatform& platform, RunSummary& summary) {
+bool LoadReplay(Options& options) {
+    std::string error;
+    auto recording = ReadRecording(options.replay, error);
+    if (!recording) {
+        eng::Log::Error(error + "; nothing is replayed");
+        return false;
+    }
+    options.seed = recording->seed;
+    options.screenWidth = recording->screenWidth;
+    options.screenHeight = recording->screenHeight;
+    options.levelFile = recording->levelFile;
+    if (recording->levelFile.empty())
+        options.level = recording->level;
+    else
+        options.level.reset();
+    options.replayData = std::make_shared<const Recording>(std::move(*recording));
+    return true;
+}
+
+int RunGame(const Options& givenOptions, eng::Platform& platform, RunSummary& summary,
+            const RunHooks& hooks) {
+    Options options = givenOptions;
     if (!options.logFile.empty()) eng::Log::OpenFile(options.logFile);
+    const bool replaying = !options.replay.empty();
+    if (replaying && !options.replayData && !LoadReplay(options)) return 1;
     eng::Random::Seed(options.seed.value_or(1));
-    if (!options.headless) eng::Log::Info("No display backend is built yet: running headless");
 
     eng::World world;
     eng::Camera::SetScreenSize(world, platform.ScreenWidth(), platform.ScreenHeight());
+    if (hooks.started) hooks.started(world);
 
     const bool singleLevel = !options.levelFile.empty();
     const fs::path dataDir =
         options.dataDir.empty() ? eng::SettingsStore::DefaultPath().parent_path() : fs::path(options.dataDir);
     auto& settings = world.System<eng::SettingsStore>();
-    if (singleLevel) {
-        // A level tried out on its own is no step of the player's progress.
-        eng::Log::Info("Playing " + options.levelFile + " on its own: saved progress is left as it is");
+    if (replaying) {
+        // A replay starts from the progress the recorded run had and saves nothing, nor does
+        // it add to the player's game events.
+        if (options.replayData->currentLevel)
+            settings.SetInt(LevelManager::CURRENT_LEVEL_KEY, *options.replayData->currentLevel);
+        if (options.replayData->completedLevels)
+            settings.SetInt(LevelManager::COMPLETED_LEVELS_KEY, *options.replayData->completedLevels);
+        eng::Log::Info("Replaying " + options.replay + ": saved progress is left as it is");
+        GameEventsManager::SetOutputFile({});
     } else {
-        settings.Open(dataDir / "settings.json");
+        if (singleLevel) {
+            // A level tried out on its own is no step of the player's progress.
+            eng::Log::Info("Playing " + options.levelFile + " on its own: saved progress is left as it is");
+        } else {
+            settings.Open(dataDir / "settings.json");
+        }
+        GameEventsManager::SetOutputFile(dataDir / "events.jsonl");
     }
-    GameEventsManager::SetOutputFile(dataDir / "events.jsonl");
+
+    // What the run starts from, for a recording; its touches are kept as the input applies them.
+    RecordingWriter recorder;
+    if (!options.record.empty()) {
+        Recording header;
+        header.seed = options.seed.value_or(1);
+        header.screenWidth = platform.ScreenWidth();
+        header.screenHeight = platform.ScreenHeight();
+        header.levelFile = options.levelFile;
+        header.level = options.level.value_or(0);
+        if (settings.HasKey(LevelManager::CURRENT_LEVEL_KEY))
+            header.currentLevel = settings.GetInt(LevelManager::CURRENT_LEVEL_KEY);
+        if (settings.HasKey(LevelManager::COMPLETED_LEVELS_KEY))
+            header.completedLevels = settings.GetInt(LevelManager::COMPLETED_LEVELS_KEY);
+        std::string error;
+        if (!recorder.Open(options.record, header, error)) {
+            eng::Log::Error(error + "; the run does not start");
+            Summarise(world, LevelWatch{}, summary);
+            return 1;
+        }
+        world.System<eng::TouchInput>().SetRawObserver(
+            [&recorder](uint64_t frame, int finger, eng::TouchPhase phase, eng::Vec2 position) {
+                recorder.Add({frame, finger, phase, position});
+            });
+        eng::Log::Info("Recording the run's touches to " + options.record);
+    }
 
     auto content = scenes::LoadGameContent(content::ContentDir());
     const bool installed = singleLevel ? scenes::InstallSingleLevelBuilder(world, content, options.levelFile)
@@ -120,39 +221,74 @@ int RunGame(const Options& options, eng::HeadlessPlatform& platform, RunSummary&
         });
     });
 
-    scenes::CreateSurvivors(world, *content);
-    // There is no loading scene to come up through yet: the run starts at its level.
-    StaticSceneLoader::initialised = true;
-    int start = 1;
-    if (singleLevel) {
-        start = 1;
-    } else if (options.level) {
-        start = *options.level;
+    bool started = false;
+    if (singleLevel || (options.level && *options.level > 0)) {
+        // A run asked to start at a level goes straight to it.
+        scenes::CreateSurvivors(world, *content);
+        StaticSceneLoader::initialised = true;
+        started = scenes.LoadScene(singleLevel ? 1 : *options.level);
     } else {
-        start = settings.GetInt(LevelManager::CURRENT_LEVEL_KEY, 1);
-        if (start < 1 || start >= scenes.SceneCount()) start = 1;
+        // The normal start: "Loading" loads the saved level in the background, then shows it.
+        StaticSceneLoader::ResetAll();
+        started = scenes.LoadScene(StaticSceneLoader::LOADING_SCENE);
     }
-    if (!scenes.LoadScene(start)) {
+    if (!started) {
         Summarise(world, watch, summary);
         return 1;
     }
 
+    const bool window = !options.headless && !options.offscreen;
+    const bool stopAtLevelEnd = singleLevel || options.oneLevel;
     uint64_t frames = options.frames;
-    if (frames == 0) frames = singleLevel ? kLevelFileFrameCap : kDefaultFrames;
-    platform.SetFrameLimit(frames);
+    if (frames == 0 && replaying) frames = options.replayData->frames;
+    if (frames == 0 && !window) frames = stopAtLevelEnd ? kLevelFileFrameCap : kDefaultFrames;
+
     EventRouter router(world);
-    while (platform.PollEvents(router)) {
+    ReplayFeed feed;
+    if (replaying) {
+        router.replaying = true;
+        feed.recording = options.replayData.get();
+        const Recording& r = *feed.recording;
+        if (r.screenWidth != platform.ScreenWidth() || r.screenHeight != platform.ScreenHeight()) {
+            eng::Log::Warning("Replay of " + options.replay + ": the screen is " +
+                              std::to_string(platform.ScreenWidth()) + "x" +
+                              std::to_string(platform.ScreenHeight()) + ", the recording's " +
+                              std::to_string(r.screenWidth) + "x" + std::to_string(r.screenHeight) +
+                              "; touches are scaled and the run may differ");
+            feed.scaleX = float(platform.ScreenWidth()) / float(r.screenWidth);
+            feed.scaleY = float(platform.ScreenHeight()) / float(r.screenHeight);
+        }
+        if (options.autoplay) eng::Log::Warning("--autoplay is ignored while a recording plays");
+    } else if (options.autoplay) {
+        world.System<bot::AutoPlayer>().Start({.seed = uint32_t(options.seed.value_or(1))});
+    }
+
+    // Recorded and replayed runs step whole frames only while the window has focus: what the
+    // recording keeps is touches, and a frame stepped unfocused would be one it cannot repeat.
+    const bool holdWhileUnfocused = replaying || recorder.IsOpen();
+    while ((frames == 0 || world.Clock().frameCount < frames) && platform.PollEvents(router)) {
+        if (holdWhileUnfocused && !router.focused) {
+            platform.FrameSeconds();
+            platform.Present(world);
+            continue;
+        }
+        feed.Feed(world, world.Clock().frameCount + 1);
         world.Step(platform.FrameSeconds());
+        if (hooks.presenting) hooks.presenting(world, world.Clock().frameCount);
         platform.Present(world);
-        if (singleLevel)
+        if (hooks.presented) hooks.presented(world, world.Clock().frameCount);
+        if (stopAtLevelEnd)
             if (UserInterfaceManager* ui = UserInterfaceManager::Instance())
                 if (ui->CurrentScreen() == UserInterfaceManager::Screen::Win ||
                     ui->CurrentScreen() == UserInterfaceManager::Screen::Lose)
                     break;
     }
-    if (singleLevel && options.frames == 0 && world.Clock().frameCount >= kLevelFileFrameCap)
+    if (stopAtLevelEnd && options.frames == 0 && world.Clock().frameCount >= kLevelFileFrameCap)
         eng::Log::Warning("The level did not end within " + std::to_string(kLevelFileFrameCap) + " frames");
-    settings.Save();
+    if (hooks.finished) hooks.finished(world);
+    world.System<eng::TouchInput>().SetRawObserver({});
+    recorder.Finish(world.Clock().frameCount);
+    if (!replaying) settings.Save();
     Summarise(world, watch, summary);
     StaticSceneLoader::ResetAll();
     return 0;

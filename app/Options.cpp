@@ -25,7 +25,7 @@ const char* UsageText() {
            "  --record FILE         write the run's touches\n"
            "  --replay FILE         play back recorded touches\n"
            "  --screenshot FILE     save a PNG of the frame given by --at\n"
-           "  --at FRAME            the frame of --screenshot\n"
+           "  --at FRAME            the frame of --screenshot (default: the last one)\n"
            "  --autoplay            the bot plays\n"
            "  --debug               the debug options panel\n"
            "  --log FILE            also write the log to FILE\n";
@@ -100,6 +100,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         } else {
             o.positional.push_back(a);
         }
+    }
+    if (!o.record.empty() && !o.replay.empty()) {
+        error = "--record and --replay do not go together";
+        return std::nullopt;
     }
     return o;
 }

@@ -77,7 +77,7 @@ int DrawList::CountFrom(const Component& source) const {
 }
 
 void DrawList::RunPhase(World& world, Phase phase) {
-    if (phase != Phase::Draw) return;
+    if (phase != Phase::Draw || !_building) return;
     Build(world, world.Clock().deltaTime, world.Clock().time);
     if (_backend) _backend->Render(world, *this);
 }

@@ -105,6 +105,10 @@ public:
     void AddSource(DrawSource* source);
     void RemoveSource(DrawSource* source);
     void SetBackend(RenderBackend* backend) { _backend = backend; }
+    // Off, the draw phase builds nothing: for runs that nobody watches (the level check, the
+    // bot's benchmarks), where building would be most of the frame. On by default.
+    void SetBuilding(bool building) { _building = building; }
+    bool Building() const { return _building; }
     RenderBackend* Backend() const { return _backend; }
 
     void Register(Drawable& drawable);
@@ -122,6 +126,7 @@ private:
     std::vector<char> _text;
     RenderBackend* _backend = nullptr;
     uint64_t _builtFrame = 0;
+    bool _building = true;
 };
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 // Level progression: saved progress, the loaded level, next, previous, replay and random levels.
 #include "game/flow/LevelManager.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/scene/SceneManager.h"
@@ -37,6 +38,13 @@ void LevelManager::SetPlayerData() {
     eng::SettingsStore& s = Settings();
     if (s.HasKey(COMPLETED_LEVELS_KEY)) {
         _levelsCompleted = s.GetInt(COMPLETED_LEVELS_KEY);
+        // A damaged count must not break the level numbers and ids; the level stays as saved.
+        if (_levelsCompleted < 0) {
+            eng::Log::Warning("The saved \"CompletedLevels\" " + std::to_string(_levelsCompleted) +
+                              " is negative; counting from 0");
+            _levelsCompleted = 0;
+            s.SetInt(COMPLETED_LEVELS_KEY, 0);
+        }
     } else {
         s.SetInt(COMPLETED_LEVELS_KEY, 0);
     }
@@ -45,6 +53,10 @@ void LevelManager::SetPlayerData() {
         if (_currentLevelIndex == 0) {
             _currentLevelIndex = 1;
             s.SetInt(CURRENT_LEVEL_KEY, 1);
+        } else if (int n = SceneCount(); n >= 2 && (_currentLevelIndex < 1 || _currentLevelIndex >= n)) {
+            // Below 1 every loaded scene would be ignored and the player left without a level.
+            _currentLevelIndex = StaticSceneLoader::ValidLevelIndex(_currentLevelIndex, n);
+            s.SetInt(CURRENT_LEVEL_KEY, _currentLevelIndex);
         }
     } else {
         s.SetInt(CURRENT_LEVEL_KEY, 1);
@@ -52,8 +64,10 @@ void LevelManager::SetPlayerData() {
     }
 }
 
-void LevelManager::OnSceneLoaded(int) {
+void LevelManager::OnSceneLoaded(int buildIndex) {
     if (_currentLevelIndex < 1) return;
+    // The loading scene is never a level: taking it for one would save index 0 as the level.
+    if (buildIndex < 1) return;
     auto& scenes = GetWorld().System<eng::SceneManager>();
     _currentLevelIndex = scenes.ActiveBuildIndex();
     for (eng::SceneObject* root : scenes.RootsOfActiveScene()) {

@@ -1,26 +1,53 @@
-// The stand-in HUD: records what it is told and applies the screens' effect on time and flow.
+// The HUD and its screens: captions, goal, score, the four panels, goal trails, the tutorial.
 #include "game/flow/UserInterfaceManager.h"
 
+#include <charconv>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "engine/input/TouchInput.h"
+#include "engine/math/Quat.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/TrailRenderer.h"
+#include "engine/tween/Ease.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Animator.h"
 #include "game/audio/HapticsWrapper.h"
 #include "game/audio/SoundManager.h"
 #include "game/flow/GameEventsManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 
-void UserInterfaceManager::OnEnabled() {
-    _tapListener = GetWorld().System<eng::TouchInput>().Subscribe(
-        eng::FingerEvent::Up,
-        [this](const eng::Finger&) {
-            if (_screen == Screen::PreLevel) HidePreLevelScreen();
-        },
-        this);
+namespace {
+
+void SetActive(const eng::Ref<eng::SceneObject>& obj, bool active) {
+    if (eng::SceneObject* o = obj.Get()) o->SetActive(active);
 }
 
-void UserInterfaceManager::OnDisabled() {
-    GetWorld().System<eng::TouchInput>().Unsubscribe(_tapListener);
+void PlayUISound(korvo::SoundClipId id) {
+    if (auto* sm = korvo::SoundManager::instance()) sm->playUISound(id, 1);
+}
+
+// A label that does not hold a plain integer (it always should) counts as 0.
+int ParseScore(const std::string& text) {
+    int value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size()) return 0;
+    return value;
+}
+
+}  // namespace
+
+void UserInterfaceManager::OnCreated() {
+    _instance = this;
+    Owner().SurviveSceneLoads();
+}
+
+void UserInterfaceManager::OnDestroyed() {
+    KillStars();
+    if (_instance.Get() == this) _instance.Reset();
 }
 
 std::string UserInterfaceManager::LevelId() const {
@@ -28,78 +55,207 @@ std::string UserInterfaceManager::LevelId() const {
     return "Level" + std::to_string((lm ? lm->GetCompletedLevels() : 0) + 1);
 }
 
+const std::string& UserInterfaceManager::ScoreText() const {
+    if (eng::Label* l = _scoreTxt.Get()) return l->Text();
+    return _scoreShown;
+}
+
+void UserInterfaceManager::SetScoreText(const std::string& text) {
+    _scoreShown = text;
+    if (eng::Label* l = _scoreTxt.Get()) l->SetText(text);
+}
+
+int UserInterfaceManager::Score() const {
+    return ParseScore(ScoreText());
+}
+
+void UserInterfaceManager::KillStars() {
+    if (_stars.IsActive()) _stars.Kill();
+    _stars = {};
+}
+
 void UserInterfaceManager::UpdateLevelText(int levelCompleted) {
-    _calls.push_back("UpdateLevelText");
     _levelNumber = levelCompleted;
+    _levelCaption = "LEVEL " + std::to_string(levelCompleted);
+    if (eng::Label* l = _levelText.Get()) l->SetText(_levelCaption);
+    if (eng::Label* l = _preLevelText.Get()) l->SetText(_levelCaption);
 }
 
 void UserInterfaceManager::UpdateLevelGoal(const std::string& goalTxt, eng::Rgba goalColor) {
-    _calls.push_back("UpdateLevelGoal");
-    _goalText = goalTxt;
+    SetActive(_HUD, true);
+    _goalTextShown = goalTxt;
     _goalColor = goalColor;
-    _score = 0;
+    if (eng::Label* l = _goalText.Get()) l->SetText(goalTxt);
+    if (eng::UiImage* tint = _goalTint.Get()) tint->SetColor(goalColor);
+    SetScoreText("0");
 }
 
 void UserInterfaceManager::UpdateLevelScore(int, int newScore) {
-    _calls.push_back("UpdateLevelScore");
-    _score = newScore;
+    SetScoreText(std::to_string(newScore));
 }
 
-void UserInterfaceManager::OnGoalBubbleDestroyed(eng::Vec3, eng::Rgba, std::function<void()> callback) {
-    _calls.push_back("OnGoalBubbleDestroyed");
-    Invoke("GoalTrail", GOAL_TRAIL_SECONDS, [callback = std::move(callback)] {
+void UserInterfaceManager::OnGoalBubbleDestroyed(eng::Vec3 worldPos, eng::Rgba,
+                                                 std::function<void()> callback) {
+    eng::World& world = GetWorld();
+    // The circle's pivot is in screen pixels; the trail aims a little to its right.
+    eng::Vec3 target = worldPos;
+    eng::UiImage* circle = _goalCircle.Get();
+    if (circle)
+        if (eng::Camera* cam = eng::Camera::Main()) {
+            eng::Vec3 screen = circle->GetTransform().Position();
+            screen.x += GOAL_TARGET_OFFSET_X;
+            target = cam->ScreenToWorld(screen);
+        }
+
+    eng::Ref<eng::SceneObject> trail;
+    if (_trailTemplate) {
+        eng::SceneObject& t =
+            world.Instantiate(_trailTemplate, worldPos, eng::Quat::Identity(), &Owner().GetTransform());
+        for (auto* r : t.GetComponentsInChildren<eng::TrailRenderer>(true))
+            r->GetMaterial().SetColor(eng::Rgba::White());
+        for (auto* r : t.GetComponentsInChildren<eng::MeshRenderer>(true))
+            r->GetMaterial().SetColor(eng::Rgba::White());
+        trail = &t;
+    }
+
+    eng::Sequence main = eng::Tweens::NewSequence(*this);
+    if (circle) {
+        eng::Transform& ct = circle->GetTransform();
+        eng::Sequence pulse = eng::Tweens::NewSequence(*this);
+        pulse.Append(eng::Tweens::ScaleTo(ct, 1.2f, 0.25f).SetEase(eng::Ease::InOutBounce));
+        pulse.Append(eng::Tweens::ScaleTo(ct, 1.0f, 0.25f).SetEase(eng::Ease::InOutBounce));
+        main.Insert(GOAL_PULSE_AT, pulse);
+    }
+    if (eng::SceneObject* t = trail.Get()) {
+        eng::Vec3 mid = (worldPos + target) * 0.5f;
+        mid.x += eng::Random::Value() > 0.5f ? -GOAL_TRAIL_BEND : GOAL_TRAIL_BEND;
+        const eng::Vec3 points[] = {worldPos, mid, target};
+        main.Insert(0, eng::Tweens::FollowPath(t->GetTransform(), points, GOAL_TRAIL_FLIGHT_SECONDS, 10));
+    }
+    // Without a circle or a trail to show, the bonus still waits for the same time.
+    if (main.Duration() < GOAL_TRAIL_SECONDS) main.AppendInterval(GOAL_TRAIL_SECONDS - main.Duration());
+    main.OnComplete([trail, callback = std::move(callback)] {
+        if (eng::SceneObject* t = trail.Get()) eng::Destroy(*t);
         if (callback) callback();
     });
 }
 
-void UserInterfaceManager::ShowPreLevelScreen() {
-    _calls.push_back("ShowPreLevelScreen");
-    _screen = Screen::PreLevel;
-    eng::Time::SetScale(0);
-}
-
-void UserInterfaceManager::HidePreLevelScreen() {
-    _calls.push_back("HidePreLevelScreen");
-    // Time runs again first: the game manager's start waits on scaled time.
-    eng::Time::SetScale(1);
-    _screen = Screen::None;
-    if (GameManager* gm = GameManager::Instance()) gm->StartGame(0.5f);
-    if (GameEventsManager* ev = GameEventsManager::Instance()) ev->OnGameLevelStarted(LevelId());
-}
-
 void UserInterfaceManager::ShowWinScreen() {
-    _calls.push_back("ShowWinScreen");
-    _screen = Screen::Win;
+    const int score = Score();
     if (GameEventsManager* ev = GameEventsManager::Instance())
-        ev->OnGameLevelFinished(true, float(_score), LevelId());
-    if (auto* sm = korvo::SoundManager::instance()) sm->playUISound(korvo::SoundClipId::WIN_LEVEL, 1);
+        ev->OnGameLevelFinished(true, float(score), LevelId());
+    PlayUISound(korvo::SoundClipId::WIN_LEVEL);
     korvo::HapticsWrapper::Haptic(korvo::HapticsWrapper::Korvo_HapticTypes::Success);
-    // The stars play before time stops.
-    Invoke("FreezeAfterStars", 0.75f, [] { eng::Time::SetScale(0); });
+    _screen = Screen::Win;
+    if (eng::Label* l = _winScoreText.Get()) l->SetText("SCORE " + std::to_string(score));
+    SetActive(_winScreen, true);
+    for (const auto& star : _starObjs)
+        if (eng::SceneObject* s = star.Get()) s->GetTransform().SetLocalScale({0, 0, 0});
+
+    KillStars();
+    _stars = eng::Tweens::NewSequence(*this);
+    const size_t n = _starObjs.size();
+    auto star = [&](size_t i) -> eng::SceneObject* { return i < n ? _starObjs[i].Get() : nullptr; };
+    if (n < 3)
+        eng::Log::Warning("UserInterfaceManager: the win panel needs three stars, it has " +
+                          std::to_string(n));
+    if (eng::SceneObject* s = star(0))
+        _stars.Insert(0, eng::Tweens::ScaleTo(s->GetTransform(), STAR_SMALL_SCALE, 0.15f));
+    if (eng::SceneObject* s = star(1))
+        _stars.Insert(0.15f, eng::Tweens::ScaleTo(s->GetTransform(), STAR_BIG_SCALE, 0.15f));
+    if (eng::SceneObject* s = star(2))
+        _stars.Insert(0.5f, eng::Tweens::ScaleTo(s->GetTransform(), STAR_SMALL_SCALE, 0.25f));
+    // The stars' timeline holds even when a star is missing.
+    if (_stars.Duration() < WIN_FREEZE_SECONDS) _stars.AppendInterval(WIN_FREEZE_SECONDS - _stars.Duration());
+    _stars.OnComplete([] { eng::Time::SetScale(0); });
 }
 
 void UserInterfaceManager::ShowLoseScreen() {
-    _calls.push_back("ShowLoseScreen");
-    _screen = Screen::Lose;
+    const int score = Score();
     if (GameEventsManager* ev = GameEventsManager::Instance())
-        ev->OnGameLevelFinished(false, float(_score), LevelId());
+        ev->OnGameLevelFinished(false, float(score), LevelId());
     eng::Time::SetScale(0);
-    if (auto* sm = korvo::SoundManager::instance()) sm->playUISound(korvo::SoundClipId::LOSE_LEVEL, 1);
+    PlayUISound(korvo::SoundClipId::LOSE_LEVEL);
     korvo::HapticsWrapper::Haptic(korvo::HapticsWrapper::Korvo_HapticTypes::Failure);
+    _screen = Screen::Lose;
+    SetActive(_loseScreen, true);
 }
 
 void UserInterfaceManager::WinButtonPressed() {
-    _calls.push_back("WinButtonPressed");
+    // A press before the stars end must not freeze the next level.
+    KillStars();
     eng::Time::SetScale(1);
-    if (auto* sm = korvo::SoundManager::instance()) sm->playUISound(korvo::SoundClipId::BUTTON_CLICK, 1);
-    _screen = Screen::None;
+    PlayUISound(korvo::SoundClipId::BUTTON_CLICK);
+    SetActive(_winScreen, false);
+    if (_screen == Screen::Win) _screen = Screen::None;
     if (LevelManager* lm = LevelManager::Instance()) lm->OnCompleteLevel();
 }
 
 void UserInterfaceManager::LoseButtonPressed() {
-    _calls.push_back("LoseButtonPressed");
+    KillStars();
     eng::Time::SetScale(1);
-    if (auto* sm = korvo::SoundManager::instance()) sm->playUISound(korvo::SoundClipId::BUTTON_CLICK, 1);
-    _screen = Screen::None;
+    PlayUISound(korvo::SoundClipId::BUTTON_CLICK);
+    SetActive(_loseScreen, false);
+    if (_screen == Screen::Lose) _screen = Screen::None;
     if (LevelManager* lm = LevelManager::Instance()) lm->ReplayCurrentLevel();
+}
+
+void UserInterfaceManager::ShowPreLevelScreen() {
+    KillStars();
+    eng::Time::SetScale(0);
+    SetActive(_preLevelScreen, true);
+    // A new level's panel replaces whatever end screen the last one left up.
+    SetActive(_winScreen, false);
+    SetActive(_loseScreen, false);
+    _screen = Screen::PreLevel;
+}
+
+void UserInterfaceManager::HidePreLevelScreen() {
+    // Time runs again first: the game manager's start waits on scaled time.
+    eng::Time::SetScale(1);
+    SetActive(_preLevelScreen, false);
+    if (_screen == Screen::PreLevel) _screen = Screen::None;
+    if (GameManager* gm = GameManager::Instance()) gm->StartGame(0.5f);
+    if (GameEventsManager* ev = GameEventsManager::Instance()) ev->OnGameLevelStarted(LevelId());
+}
+
+void UserInterfaceManager::ShowTapScreen() {
+    if (GameManager* gm = GameManager::Instance()) gm->isGameFinished = true;
+    SetActive(_tapToPlayScreen, true);
+    eng::Time::SetScale(0);
+    _screenUnderTap = _screen;
+    _screen = Screen::TapToPlay;
+}
+
+void UserInterfaceManager::HideTapScreen() {
+    SetActive(_tapToPlayScreen, false);
+    if (GameManager* gm = GameManager::Instance()) gm->isGameFinished = false;
+    eng::Time::SetScale(1);
+    if (_screen == Screen::TapToPlay) _screen = _screenUnderTap;
+}
+
+eng::SceneObject* UserInterfaceManager::PlayTutorial() {
+    eng::SceneObject* tutorial = _tutorial.Get();
+    if (!tutorial) {
+        eng::Log::Warning("UserInterfaceManager: there is no tutorial hand to show");
+        return nullptr;
+    }
+    tutorial->SetActive(true);
+    eng::Animator* animator = tutorial->GetComponentInChildren<eng::Animator>();
+    if (!animator) {
+        eng::Log::Warning("UserInterfaceManager: the tutorial hand has no animator");
+        return tutorial;
+    }
+    animator->Play(TUTORIAL_STATE);
+    return &animator->Owner();
+}
+
+void UserInterfaceManager::HideTutorial() {
+    SetActive(_tutorial, false);
+}
+
+void UserInterfaceManager::OnUpdate() {
+    if (!recordCreativesMode) return;
+    for (const auto& obj : _dontShowOnCreatives)
+        if (eng::SceneObject* o = obj.Get(); o && o->ActiveInHierarchy()) o->SetActive(false);
 }

@@ -20,7 +20,9 @@
 #include "game/audio/SoundContent.h"
 #include "game/audio/SoundManager.h"
 #include "game/effects/FeedbackManager.h"
+#include "game/effects/RandomBGGradientPicker.h"
 #include "game/effects/TextFeedbackContent.h"
+#include "game/flow/AimTutorial.h"
 #include "game/flow/GameEventsManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
@@ -38,6 +40,8 @@
 #include "game/gameplay/TrackManager.h"
 #include "game/gameplay/TrackPathHolder.h"
 #include "game/gameplay/ViewportBounds.h"
+#include "game/scenes/HudScene.h"
+#include "game/scenes/LoadingScene.h"
 
 namespace scenes {
 
@@ -56,23 +60,11 @@ constexpr float kEdgeDepth = 100.0f;
 constexpr int kTrackOrder = -10;
 constexpr int kCannonOrder = 5;
 constexpr int kLineOrder = 4;
-
-// The stand-in for the loading scene: it goes on to the saved level on its first frame.
-class LoadingStandIn : public eng::Component {
-public:
-    void OnUpdate() override {
-        if (_done) return;
-        _done = true;
-        StaticSceneLoader::initialised = true;
-        auto& scenes = GetWorld().System<eng::SceneManager>();
-        int index = GetWorld().System<eng::SettingsStore>().GetInt(LevelManager::CURRENT_LEVEL_KEY, 1);
-        if (index < 1 || index >= scenes.SceneCount()) index = 1;
-        StaticSceneLoader::LoadScene(index);
-    }
-
-private:
-    bool _done = false;
-};
+// The backdrop under everything, far behind the play plane, a little larger than the view so
+// that a camera shake never shows its edge.
+constexpr int kBackdropOrder = -1000;
+constexpr float kBackdropDistance = 50.0f;
+constexpr float kBackdropMargin = 1.25f;
 
 std::optional<json> ReadJsonFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -179,8 +171,42 @@ void BuildEdges(eng::World& world, const GameContent& content) {
     bounds.bubble = &measure;
 }
 
-Cannon& BuildCannon(eng::World& world, const GameContent& content, eng::SceneObject& level) {
+// A dotted aiming line with its burst icon.
+LineOfSight& BuildAimLine(eng::World& world, eng::SceneObject& parent, const char* name, eng::Rgba color) {
     auto& textures = world.System<eng::TextureLibrary>();
+    eng::SceneObject& lineObj = Child(world, parent, name);
+    auto& line = lineObj.AddComponent<LineOfSight>();
+    auto& renderer = lineObj.AddComponent<eng::LineRenderer>();
+    renderer.SetWidth(0.22f);
+    renderer.SetSortingOrder(kLineOrder);
+    eng::Material dots("AimDots", color, textures.Get(eng::Textures::kDots));
+    dots.SetTextureTiling({1.0f / LineOfSight::DISTANCE_BETWEEN_LINE_SEGMENTS, 1});
+    renderer.SetMaterial(dots);
+    eng::SceneObject& burst = Child(world, lineObj, "BurstIcon");
+    auto& icon = burst.AddComponent<eng::MeshRenderer>(eng::MeshKind::Sprite, eng::Vec2{0.7f, 0.7f});
+    icon.GetMaterial().SetMainTexture(textures.Get(eng::Textures::kBurst));
+    icon.SetSortingOrder(kLineOrder + 1);
+    burst.SetActive(false);
+    line._lineRenderer = &renderer;
+    line._burstIconObj = &burst;
+    return line;
+}
+
+// A quad behind the play field that the picker dresses in a backdrop unlike the last level's.
+void BuildBackdrop(eng::World& world, const eng::Camera& cam) {
+    eng::SceneObject& bg = world.CreateObject("Background");
+    const eng::Vec3 at = cam.GetTransform().Position();
+    bg.GetTransform().SetPosition({at.x, at.y, at.z + kBackdropDistance});
+    const eng::Vec2 size{cam.HalfWidth() * 2 * kBackdropMargin, cam.HalfHeight() * 2 * kBackdropMargin};
+    auto& quad = bg.AddComponent<eng::MeshRenderer>(eng::MeshKind::Quad, size);
+    quad.SetSortingOrder(kBackdropOrder);
+    auto& picker = bg.AddComponent<RandomBGGradientPicker>();
+    picker.materials = MakeBackdropMaterials(world);
+    picker.backgroundRenderer = &quad;
+    bg.AddComponent<EnsureProperLighting>();
+}
+
+Cannon& BuildCannon(eng::World& world, const GameContent& content, eng::SceneObject& level) {
     eng::SceneObject& root = Child(world, level, "Cannon");
     auto& cannon = root.AddComponent<Cannon>();
 
@@ -200,21 +226,7 @@ Cannon& BuildCannon(eng::World& world, const GameContent& content, eng::SceneObj
     // the chain touches it; the launch brings it to z = 0.
     eng::SceneObject& pivot = Child(world, root, "BubblePivot", {0, 0, -1});
 
-    eng::SceneObject& lineObj = Child(world, level, "LineOfSight");
-    auto& line = lineObj.AddComponent<LineOfSight>();
-    auto& renderer = lineObj.AddComponent<eng::LineRenderer>();
-    renderer.SetWidth(0.22f);
-    renderer.SetSortingOrder(kLineOrder);
-    eng::Material dots("AimDots", eng::Rgba::White(), textures.Get(eng::Textures::kDots));
-    dots.SetTextureTiling({1.0f / LineOfSight::DISTANCE_BETWEEN_LINE_SEGMENTS, 1});
-    renderer.SetMaterial(dots);
-    eng::SceneObject& burst = Child(world, lineObj, "BurstIcon");
-    auto& icon = burst.AddComponent<eng::MeshRenderer>(eng::MeshKind::Sprite, eng::Vec2{0.7f, 0.7f});
-    icon.GetMaterial().SetMainTexture(textures.Get(eng::Textures::kBurst));
-    icon.SetSortingOrder(kLineOrder + 1);
-    burst.SetActive(false);
-    line._lineRenderer = &renderer;
-    line._burstIconObj = &burst;
+    LineOfSight& line = BuildAimLine(world, level, "LineOfSight", eng::Rgba::White());
 
     cannon.dustTemplate = content.effects.Template(effects::kDustParticles);
     cannon.modelTransform = &model;
@@ -296,11 +308,7 @@ void CreateSurvivors(eng::World& world, const GameContent& content) {
         o.SurviveSceneLoads();
         o.AddComponent<korvo::SoundManager>(korvo::LoadSoundList(content.contentDir));
     }
-    if (!UserInterfaceManager::Instance()) {
-        eng::SceneObject& o = world.CreateObject("UserInterfaceManager");
-        o.SurviveSceneLoads();
-        o.AddComponent<UserInterfaceManager>();
-    }
+    if (!UserInterfaceManager::Instance()) CreateHud(world);
 }
 
 void BuildLevelScene(eng::World& world, const GameContent& content, const content::LevelFile& level,
@@ -308,7 +316,9 @@ void BuildLevelScene(eng::World& world, const GameContent& content, const conten
     eng::SceneObject& camObj = world.CreateObject("Main Camera");
     camObj.SetTag(eng::Camera::kMainCameraTag);
     camObj.GetTransform().SetPosition({0, 0, -10});
-    camObj.AddComponent<eng::Camera>().SetOrthographicSize(eng::Camera::kDefaultOrthographicSize);
+    auto& cam = camObj.AddComponent<eng::Camera>();
+    cam.SetOrthographicSize(eng::Camera::kDefaultOrthographicSize);
+    BuildBackdrop(world, cam);
 
     eng::SceneObject& gmObj = world.CreateObject("GameManager");
     gmObj.AddComponent<CustomGameManager>().config = content.config;
@@ -369,13 +379,18 @@ void BuildLevelScene(eng::World& world, const GameContent& content, const conten
         indy.speed = level.indy->speed;
         lvl._indy = &indy;
     }
+
+    if (level.tutorial) {
+        // Fainter than the player's own line: it shows, it does not aim.
+        LineOfSight& hint = BuildAimLine(world, root, "TutorialLine", {1, 1, 1, 0.6f});
+        auto& tutorial = world.CreateObject("AimTutorial").AddComponent<AimTutorial>();
+        tutorial._ballLineOfSight = &hint;
+        tutorial._level = &lvl;
+        tutorial._cannonTip = lvl._cannon ? lvl._cannon->canonTip.Get() : nullptr;
+    }
 }
 
 namespace {
-void BuildLoadingStandIn(eng::World& world) {
-    world.CreateObject("SceneLoader").AddComponent<LoadingStandIn>();
-}
-
 void BuildFromFile(eng::World& world, const GameContent& content, const fs::path& file,
                    const fs::path& trackFolder) {
     std::string error;
@@ -395,7 +410,7 @@ bool InstallSceneBuilder(eng::World& world, std::shared_ptr<const GameContent> c
         return false;
     }
     scenes.SetBuilder([content](eng::World& w, int index) {
-        if (index == 0) return BuildLoadingStandIn(w);
+        if (index == 0) return BuildLoadingScene(w, *content);
         if (index < 0 || size_t(index) >= content->levelFiles.size() ||
             content->levelFiles[size_t(index)].empty()) {
             eng::Log::Error("scene " + std::to_string(index) + " has no level file; it stays empty");
@@ -418,7 +433,7 @@ bool InstallSingleLevelBuilder(eng::World& world, std::shared_ptr<const GameCont
     if (name.empty() || name == "Loading") name = "LevelFile";
     if (!scenes.SetBuildList({"Loading", name})) return false;
     scenes.SetBuilder([content, levelFile](eng::World& w, int index) {
-        if (index == 0) return BuildLoadingStandIn(w);
+        if (index == 0) return BuildLoadingScene(w, *content);
         BuildFromFile(w, *content, levelFile, levelFile.parent_path());
     });
     return true;

@@ -1,10 +1,14 @@
-// The assembler of the game's scenes from content/: the build list, the level scenes (the
-// shared objects of a level, its edges, and the root "Level" with its chain, cannon and
-// shower) and, until the real loading scene exists, a stand-in "Loading" scene that goes on
-// to the saved level at once.
+// The assembler of the game's scenes from content/: the build list, the loading scene (index
+// 0, game/scenes/LoadingScene) and the level scenes (the shared objects of a level, its
+// backdrop and edges, the root "Level" with its chain, cannon and shower, and the aim
+// tutorial where the level file asks for it).
 //
+// The normal start goes through the loading scene, which makes the survivors and then loads
+// the saved level in the background:
 //   auto content = scenes::LoadGameContent(content::ContentDir());
 //   scenes::InstallSceneBuilder(world, content);        // build list and builder
+//   world.System<eng::SceneManager>().LoadScene(0);     // "Loading"
+// A run that starts at a level on purpose skips it:
 //   scenes::CreateSurvivors(world, *content);           // level manager, sound, HUD
 //   StaticSceneLoader::initialised = true;
 //   world.System<eng::SceneManager>().LoadScene(1);     // built at the end of the next Step
@@ -56,8 +60,8 @@ struct GameContent {
 // levels/levelNN.json). Problems are logged; the content is as complete as the files allow.
 std::shared_ptr<GameContent> LoadGameContent(const std::filesystem::path& contentDir);
 
-// Sets the build list and a builder that makes index 0 the stand-in loading scene and every
-// other index the level of its file. False when the build list holds no level.
+// Sets the build list and a builder that makes index 0 the loading scene and every other
+// index the level of its file. False when the build list holds no level.
 bool InstallSceneBuilder(eng::World& world, std::shared_ptr<const GameContent> content);
 // A build list of just "Loading" and this one level, for playing a single level file. Its
 // track is looked up beside the file first, then in content/tracks. False (with the reason
@@ -66,7 +70,7 @@ bool InstallSingleLevelBuilder(eng::World& world, std::shared_ptr<const GameCont
                                const std::filesystem::path& levelFile);
 
 // The managers that survive scene loads, each made only when none exists yet: the level
-// manager, the sound manager and the HUD.
+// manager, the sound manager and the HUD with its panels (game/scenes/HudScene).
 void CreateSurvivors(eng::World& world, const GameContent& content);
 
 // The level scene of `level` in the current (freshly loaded) scene: camera, game manager,

@@ -78,7 +78,10 @@ TEST_F(LevelPlay, EveryChainBubbleInTheBlackHoleLosesAgain) {
     }
     EXPECT_EQ(cap.Count(eng::LogLevel::Info, "Game Over"), 2);
     EXPECT_EQ(cap.Count(eng::LogLevel::Info, "BlackHole touched by "), 2);
-    EXPECT_EQ(std::count(Hud().Calls().begin(), Hud().Calls().end(), "ShowLoseScreen"), 2);
+    int loseReports = 0;
+    for (const std::string& line : GameEventsManager::Written())
+        if (line.find("\"completed\":false") != std::string::npos) ++loseReports;
+    EXPECT_EQ(loseReports, 2);
 }
 
 TEST_F(LevelPlay, FlyingShotPassesTheBlackHoleUnreported) {

@@ -1,0 +1,119 @@
+// The window and offscreen run: platform choice and fallbacks, sound, keys, panel, screenshots.
+#include "app/DisplayRun.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/DebugPanel.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/backend/headless/HeadlessPlatform.h"
+#include "engine/backend/openal/OpenALAudioBackend.h"
+#include "engine/backend/sdl/SdlPlatform.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/Keyboard.h"
+#include "engine/settings/SettingsStore.h"
+
+namespace bt {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path DataDir(const Options& o) {
+    return o.dataDir.empty() ? eng::SettingsStore::DefaultPath().parent_path() : fs::path(o.dataDir);
+}
+
+// Offscreen runs are for screenshots and checks: their sound goes to OpenAL Soft's null
+// driver unless the caller configured one (a test's wave writer, say).
+void QuietOffscreenSound() {
+    if (!std::getenv("ALSOFT_CONF") && !std::getenv("ALSOFT_DRIVERS")) ::setenv("ALSOFT_DRIVERS", "null", 1);
+}
+
+}  // namespace
+
+int RunWithDisplay(Options options, RunSummary& summary, const RunHooks& extra) {
+    if (!options.replay.empty() && !options.replayData && !LoadReplay(options)) return 1;
+    const bool fixedSteps = !options.record.empty() || !options.replay.empty();
+
+    eng::SdlPlatformConfig config;
+    config.offscreen = options.offscreen;
+    config.width = options.screenWidth;
+    config.height = options.screenHeight;
+    // A recorded or replayed run steps whole 60ths of a second, so that it can be repeated.
+    if (fixedSteps) config.fixedFrameSeconds = 1.0f / 60;
+    std::string error;
+    std::unique_ptr<eng::SdlPlatform> platform = eng::SdlPlatform::Create(config, error);
+    if (!platform && !config.offscreen) {
+        options.offscreen = config.offscreen = true;
+        options.oneLevel = true;
+        if (options.replay.empty()) options.autoplay = true;
+        if (options.screenshot.empty()) options.screenshot = (DataDir(options) / "last-frame.png").string();
+        eng::Log::Info("No display (" + error + "): playing one level offscreen" +
+                       (options.autoplay ? std::string(" with the bot") : std::string()) + "; its last frame goes to " +
+                       options.screenshot);
+        platform = eng::SdlPlatform::Create(config, error);
+    }
+    if (!platform) {
+        eng::Log::Warning("No offscreen rendering either (" + error + "): running headless");
+        if (!options.screenshot.empty()) eng::Log::Warning("No screenshot without rendering: " + options.screenshot);
+        options.offscreen = false;
+        options.headless = true;
+        eng::HeadlessPlatform headless(options.screenWidth, options.screenHeight);
+        return RunGame(options, headless, summary, extra);
+    }
+
+    std::unique_ptr<DebugPanel> panel;
+    if (options.debug) {
+        panel = DebugPanel::Install(*platform, error);
+        if (!panel) eng::Log::Warning("No debug panel: " + error);
+    }
+    if (config.offscreen) QuietOffscreenSound();
+
+    eng::World* world = nullptr;
+    bool warnedKeyWhileRecording = false;
+    bool screenshotTaken = false;
+    RunHooks hooks;
+    hooks.started = [&](eng::World& w) {
+        world = &w;
+        w.System<eng::AudioSystem>().InstallBackend(std::make_unique<eng::OpenALAudioBackend>());
+        platform->SetKeyHandler([&](eng::KeyCode key) {
+            if (!world || !options.replay.empty()) return;  // a replay's run is the recording's alone
+            if (!options.record.empty() && !warnedKeyWhileRecording) {
+                eng::Log::Warning("A key was pressed while recording: recordings keep touches only, so a "
+                                  "replay of this run will differ from here on");
+                warnedKeyWhileRecording = true;
+            }
+            world->System<eng::Keyboard>().PushKeyDown(key);
+        });
+        if (extra.started) extra.started(w);
+    };
+    hooks.presenting = [&](eng::World& w, uint64_t frame) {
+        if (!options.screenshot.empty() && frame == options.screenshotAt) {
+            platform->RequestScreenshot(options.screenshot);
+            screenshotTaken = true;
+        }
+        if (extra.presenting) extra.presenting(w, frame);
+    };
+    hooks.presented = extra.presented;
+    hooks.finished = [&](eng::World& w) {
+        if (!options.screenshot.empty() && !screenshotTaken) {
+            if (options.screenshotAt > 0)
+                eng::Log::Warning("The run ended at frame " + std::to_string(w.Clock().frameCount) +
+                                  ", before --at " + std::to_string(options.screenshotAt) +
+                                  ": its last frame is saved instead");
+            platform->RequestScreenshot(options.screenshot);
+            platform->Present(w);
+        }
+        if (extra.finished) extra.finished(w);
+        platform->SetKeyHandler({});
+        world = nullptr;
+    };
+    const int rc = RunGame(options, *platform, summary, hooks);
+    panel.reset();
+    return rc;
+}
+
+}  // namespace bt

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/World.h"
+#include "engine/input/TouchInput.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/SceneManager.h"
+#include "game/bot/AutoPlayer.h"
+#include "game/flow/GameEventsManager.h"
+#include "game/flow/StaticSceneLoader.h"
+#include "game/flow/UserInterfaceManager.h"
+#include "game/gameplay/Cannon.h"
+#include "game/gameplay/CustomLevel.h"
+#include "game/scenes/ContentLoader.h"
+#include "game/scenes/LevelScene.h"
+
+namespace {
+
+struct Played {
+    std::vector<std::string> touches;  // "frame phase x y"
+    int shots = 0;
+    bool won = false, ended = false;
+    int sceneLoads = 0;
+    bool sawEndScreen = false;
+};
+
+// One small level built from the shipped content, played by the bot until it ends.
+Played PlayEasyLevel(uint32_t seed, bool pressEndButtons = false) {
+    Played p;
+    eng::LogCapture quiet;
+    auto content = scenes::LoadGameContent(content::ContentDir());
+    content::LevelFile level;
+    level.goalValue = EBubbleType::B_8;
+    level.startingQueue = {EBubbleType::B_2, EBubbleType::B_4, EBubbleType::B_2};
+    level.track = "scurve";
+    {
+        eng::World world;
+        eng::Camera::SetScreenSize(world, 1080, 1920);
+        auto& scenes = world.System<eng::SceneManager>();
+        scenes.SetBuildList({"Loading", "Level"});
+        scenes.SetBuilder([&](eng::World& w, int index) {
+            if (index == 1) scenes::BuildLevelScene(w, *content, level);
+        });
+        scenes.SubscribeLoaded([&p](int, const std::string&) { ++p.sceneLoads; });
+        scenes::CreateSurvivors(world, *content);
+        StaticSceneLoader::initialised = true;
+        world.Step(1.0f / 60);
+        world.System<eng::TouchInput>().SetRawObserver(
+            [&](uint64_t frame, int, eng::TouchPhase phase, eng::Vec2 at) {
+                p.touches.push_back(std::to_string(frame) + " " + eng::TouchPhaseName(phase) + " " +
+                                    std::to_string(int(at.x)) + " " + std::to_string(int(at.y)));
+            });
+        eng::Random::Seed(seed);
+        scenes.LoadScene(1);
+        bot::AutoPlayerSettings settings;
+        settings.seed = seed;
+        settings.pressEndButtons = pressEndButtons;
+        world.System<bot::AutoPlayer>().Start(settings);
+        eng::Ref<CustomLevel> lvl;
+        for (int f = 0; f < 60 * 120 && !(p.ended && !pressEndButtons); ++f) {
+            world.Step(1.0f / 60);
+            if (!lvl)
+                if (CustomLevel* l = world.FindComponent<CustomLevel>()) {
+                    lvl = l;
+                    l->onLevelEnd.AddListener([&p](bool won) {
+                        if (!p.ended) p.won = won;
+                        p.ended = true;
+                    });
+                }
+            if (UserInterfaceManager* ui = UserInterfaceManager::Instance())
+                if (ui->CurrentScreen() == UserInterfaceManager::Screen::Win) p.sawEndScreen = true;
+            if (CustomLevel* l = lvl.Get())
+                if (Cannon* c = l->_cannon.Get()) p.shots = c->ShotsFired();
+            // Pressed on: the next scene has come up.
+            if (pressEndButtons && p.sceneLoads >= 2) break;
+        }
+    }
+    StaticSceneLoader::ResetAll();
+    GameEventsManager::ClearWritten();
+    return p;
+}
+
+TEST(AutoPlayer, DismissesThePanelAndWinsThroughFingerEvents) {
+    Played p = PlayEasyLevel(3);
+    EXPECT_TRUE(p.ended);
+    EXPECT_TRUE(p.won);
+    EXPECT_GT(p.shots, 0);
+    // A down, a move and an up for every shot (and a tap for any panel with a button).
+    int downs = 0, moves = 0, ups = 0;
+    for (const auto& t : p.touches) {
+        downs += t.find(" down ") != std::string::npos;
+        moves += t.find(" move ") != std::string::npos;
+        ups += t.find(" up ") != std::string::npos;
+    }
+    EXPECT_EQ(downs, ups);
+    EXPECT_GE(moves, p.shots);
+    EXPECT_GE(ups, p.shots);
+}
+
+TEST(AutoPlayer, PlaysTheSameGameUnderTheSameSeed) {
+    Played a = PlayEasyLevel(5), b = PlayEasyLevel(5);
+    EXPECT_EQ(a.touches, b.touches);
+    EXPECT_EQ(a.shots, b.shots);
+}
+
+TEST(AutoPlayer, PressesTheEndScreenToGoOn) {
+    Played p = PlayEasyLevel(4, true);
+    ASSERT_TRUE(p.won);
+    EXPECT_TRUE(p.sawEndScreen);
+    EXPECT_GE(p.sceneLoads, 2);
+}
+
+}  // namespace
