@@ -1,6 +1,8 @@
 // The window and offscreen run: platform choice and fallbacks, sound, keys, panel, screenshots.
 #include "app/DisplayRun.h"
 
+#include <SDL.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -46,9 +48,26 @@ int RunWithDisplay(Options options, RunSummary& summary, const RunHooks& extra) 
     if (fixedSteps) config.fixedFrameSeconds = 1.0f / 60;
     std::string error;
     std::unique_ptr<eng::SdlPlatform> platform = eng::SdlPlatform::Create(config, error);
+    if (platform && !config.offscreen) {
+        // Without a display server SDL settles for its offscreen or dummy driver: a window
+        // nobody sees, waiting for touches that never come.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const std::string name = driver ? driver : "";
+        if (name == "offscreen" || name == "dummy") {
+            platform.reset();
+            error = "SDL found no video device, only its " + name + " driver";
+        }
+    }
     if (!platform && !config.offscreen) {
         options.offscreen = config.offscreen = true;
         options.oneLevel = true;
+        // Software GL draws a phone-sized frame slowly: the demo shows the same view at half
+        // the size unless a screen was asked for.
+        if (options.screenWidth == Options{}.screenWidth && options.screenHeight == Options{}.screenHeight &&
+            options.replay.empty()) {
+            options.screenWidth = config.width = Options{}.screenWidth / 2;
+            options.screenHeight = config.height = Options{}.screenHeight / 2;
+        }
         if (options.replay.empty()) options.autoplay = true;
         if (options.screenshot.empty()) options.screenshot = (DataDir(options) / "last-frame.png").string();
         eng::Log::Info("No display (" + error + "): playing one level offscreen" +
@@ -97,7 +116,11 @@ int RunWithDisplay(Options options, RunSummary& summary, const RunHooks& extra) 
         }
         if (extra.presenting) extra.presenting(w, frame);
     };
-    hooks.presented = extra.presented;
+    hooks.presented = [&](eng::World& w, uint64_t frame) {
+        // What start-up time is measured to (bench/app).
+        if (frame == 1) eng::Log::Info("First frame shown");
+        if (extra.presented) extra.presented(w, frame);
+    };
     hooks.finished = [&](eng::World& w) {
         if (!options.screenshot.empty() && !screenshotTaken) {
             if (options.screenshotAt > 0)

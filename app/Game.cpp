@@ -150,6 +150,13 @@ int RunGame(const Options& givenOptions, eng::Platform& platform, RunSummary& su
     if (hooks.started) hooks.started(world);
 
     const bool singleLevel = !options.levelFile.empty();
+    // Absolute, so that the track beside a relative level file is found and a recording
+    // names the file wherever it is replayed from.
+    if (singleLevel) {
+        std::error_code ec;
+        fs::path file = fs::absolute(options.levelFile, ec);
+        if (!ec) options.levelFile = file.lexically_normal().string();
+    }
     const fs::path dataDir =
         options.dataDir.empty() ? eng::SettingsStore::DefaultPath().parent_path() : fs::path(options.dataDir);
     auto& settings = world.System<eng::SettingsStore>();
