@@ -120,7 +120,8 @@ void DebugPanel::Draw() {
             if (entry.kind == DebugOptions::Entry::Kind::Float) {
                 float v = entry.get ? entry.get() : 0.0f;
                 // The entries carry no range: a wide logarithmic one, Ctrl+click types a value.
-                if (ImGui::SliderFloat(entry.name.c_str(), &v, 0.0f, 5.0f, "%.3f", ImGuiSliderFlags_Logarithmic) &&
+                if (ImGui::SliderFloat(entry.name.c_str(), &v, 0.0f, 5.0f, "%.3f",
+                                       ImGuiSliderFlags_Logarithmic) &&
                     entry.set)
                     entry.set(v);
             } else if (ImGui::Button(entry.name.c_str()) && entry.invoke) {

@@ -34,6 +34,23 @@ void QuietOffscreenSound() {
     if (!std::getenv("ALSOFT_CONF") && !std::getenv("ALSOFT_DRIVERS")) ::setenv("ALSOFT_DRIVERS", "null", 1);
 }
 
+// Whether SDL finds a display to open a window on. Without a display server it settles for
+// its offscreen or dummy driver: a window nobody sees, waiting for touches that never come.
+bool FindDisplay(std::string& why) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        why = SDL_GetError();
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver ? driver : "";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (name == "offscreen" || name == "dummy") {
+        why = "SDL found no video device, only its " + name + " driver";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int RunWithDisplay(Options options, RunSummary& summary, const RunHooks& extra) {
@@ -47,20 +64,11 @@ int RunWithDisplay(Options options, RunSummary& summary, const RunHooks& extra) 
     // A recorded or replayed run steps whole 60ths of a second, so that it can be repeated.
     if (fixedSteps) config.fixedFrameSeconds = 1.0f / 60;
     std::string error;
-    std::unique_ptr<eng::SdlPlatform> platform = eng::SdlPlatform::Create(config, error);
-    if (platform && !config.offscreen) {
-        // Without a display server SDL settles for its offscreen or dummy driver: a window
-        // nobody sees, waiting for touches that never come.
-        const char* driver = SDL_GetCurrentVideoDriver();
-        const std::string name = driver ? driver : "";
-        if (name == "offscreen" || name == "dummy") {
-            platform.reset();
-            error = "SDL found no video device, only its " + name + " driver";
-        }
-    }
+    std::unique_ptr<eng::SdlPlatform> platform;
+    if (config.offscreen || FindDisplay(error)) platform = eng::SdlPlatform::Create(config, error);
     if (!platform && !config.offscreen) {
         options.offscreen = config.offscreen = true;
-        options.oneLevel = true;
+        options.oneLevel = options.replay.empty();  // a replay runs as long as its recording
         // Software GL draws a phone-sized frame slowly: the demo shows the same view at half
         // the size unless a screen was asked for.
         if (options.screenWidth == Options{}.screenWidth && options.screenHeight == Options{}.screenHeight &&
@@ -71,13 +79,14 @@ int RunWithDisplay(Options options, RunSummary& summary, const RunHooks& extra) 
         if (options.replay.empty()) options.autoplay = true;
         if (options.screenshot.empty()) options.screenshot = (DataDir(options) / "last-frame.png").string();
         eng::Log::Info("No display (" + error + "): playing one level offscreen" +
-                       (options.autoplay ? std::string(" with the bot") : std::string()) + "; its last frame goes to " +
-                       options.screenshot);
+                       (options.autoplay ? std::string(" with the bot") : std::string()) +
+                       "; its last frame goes to " + options.screenshot);
         platform = eng::SdlPlatform::Create(config, error);
     }
     if (!platform) {
         eng::Log::Warning("No offscreen rendering either (" + error + "): running headless");
-        if (!options.screenshot.empty()) eng::Log::Warning("No screenshot without rendering: " + options.screenshot);
+        if (!options.screenshot.empty())
+            eng::Log::Warning("No screenshot without rendering: " + options.screenshot);
         options.offscreen = false;
         options.headless = true;
         eng::HeadlessPlatform headless(options.screenWidth, options.screenHeight);
@@ -101,8 +110,9 @@ int RunWithDisplay(Options options, RunSummary& summary, const RunHooks& extra) 
         platform->SetKeyHandler([&](eng::KeyCode key) {
             if (!world || !options.replay.empty()) return;  // a replay's run is the recording's alone
             if (!options.record.empty() && !warnedKeyWhileRecording) {
-                eng::Log::Warning("A key was pressed while recording: recordings keep touches only, so a "
-                                  "replay of this run will differ from here on");
+                eng::Log::Warning(
+                    "A key was pressed while recording: recordings keep touches only, so a "
+                    "replay of this run will differ from here on");
                 warnedKeyWhileRecording = true;
             }
             world->System<eng::Keyboard>().PushKeyDown(key);

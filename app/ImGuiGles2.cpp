@@ -102,7 +102,11 @@ bool ImGuiGles2::Init(std::string& error) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     ImGui::GetIO().Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(_fontTexture)));
-    return glGetError() == GL_NO_ERROR || (error = "the debug panel's font texture was refused", false);
+    if (glGetError() != GL_NO_ERROR) {
+        error = "the debug panel's font texture was refused";
+        return false;
+    }
+    return true;
 }
 
 void ImGuiGles2::Render(const ImDrawData* data) {
@@ -122,10 +126,14 @@ void ImGuiGles2::Render(const ImDrawData* data) {
     // ImGui's space (top left origin, y down, in window points) to clip space.
     const float l = data->DisplayPos.x, r = l + data->DisplaySize.x;
     const float t = data->DisplayPos.y, b = t + data->DisplaySize.y;
+    // clang-format off
     const float projection[16] = {
-        2.0f / (r - l),    0, 0, 0, 0, 2.0f / (t - b), 0, 0, 0, 0, -1, 0, (r + l) / (l - r),
-        (t + b) / (b - t), 0, 1,
+        2.0f / (r - l),    0.0f,              0.0f,  0.0f,
+        0.0f,              2.0f / (t - b),    0.0f,  0.0f,
+        0.0f,              0.0f,              -1.0f, 0.0f,
+        (r + l) / (l - r), (t + b) / (b - t), 0.0f,  1.0f,
     };
+    // clang-format on
     glUseProgram(_program);
     glUniformMatrix4fv(_projection, 1, GL_FALSE, projection);
     glUniform1i(_sampler, 0);
@@ -138,7 +146,8 @@ void ImGuiGles2::Render(const ImDrawData* data) {
     const auto stride = GLsizei(sizeof(ImDrawVert));
     glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(ImDrawVert, pos)));
-    glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(ImDrawVert, uv)));
+    glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(ImDrawVert, uv)));
     glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<const void*>(offsetof(ImDrawVert, col)));
 
@@ -146,8 +155,8 @@ void ImGuiGles2::Render(const ImDrawData* data) {
     constexpr GLenum indexType = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
     for (int n = 0; n < data->CmdListsCount; ++n) {
         const ImDrawList* list = data->CmdLists[n];
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list->VtxBuffer.Size * int(sizeof(ImDrawVert))), list->VtxBuffer.Data,
-                     GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list->VtxBuffer.Size * int(sizeof(ImDrawVert))),
+                     list->VtxBuffer.Data, GL_STREAM_DRAW);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(list->IdxBuffer.Size * int(sizeof(ImDrawIdx))),
                      list->IdxBuffer.Data, GL_STREAM_DRAW);
         for (const ImDrawCmd& cmd : list->CmdBuffer) {

@@ -62,8 +62,8 @@ bool ReadHeader(const json& j, Recording& r, std::string& why) {
     if (!j.is_object()) return why = "the header is not a JSON object", false;
     if (!ReadInteger(j, "seed", r.seed, why)) return false;
     auto screen = j.find("screen");
-    if (screen == j.end() || !screen->is_array() || screen->size() != 2 || !(*screen)[0].is_number_integer() ||
-        !(*screen)[1].is_number_integer())
+    if (screen == j.end() || !screen->is_array() || screen->size() != 2 ||
+        !(*screen)[0].is_number_integer() || !(*screen)[1].is_number_integer())
         return why = "\"screen\" is not [width, height]", false;
     const int64_t w = (*screen)[0].get<int64_t>(), h = (*screen)[1].get<int64_t>();
     if (w < 16 || h < 16 || w > 16384 || h > 16384) return why = "\"screen\" is not a screen size", false;
@@ -76,7 +76,8 @@ bool ReadHeader(const json& j, Recording& r, std::string& why) {
         if (r.level < 0) return why = "\"level\" is negative", false;
     } else {
         const json& f = j["levelFile"];
-        if (!f.is_string() || f.get<std::string>().empty()) return why = "\"levelFile\" is not a file name", false;
+        if (!f.is_string() || f.get<std::string>().empty())
+            return why = "\"levelFile\" is not a file name", false;
         r.levelFile = f.get<std::string>();
     }
     int v = 0;
@@ -207,7 +208,8 @@ void RecordingWriter::Add(const RecordedTouch& touch) {
     _out << TouchLine(touch) << '\n' << std::flush;
     if (!_out) {
         _failed = true;
-        eng::Log::Error("Recording " + _file.string() + ": writing failed; the rest of the run is not recorded");
+        eng::Log::Error("Recording " + _file.string() +
+                        ": writing failed; the rest of the run is not recorded");
         return;
     }
     ++_count;
@@ -221,7 +223,8 @@ void RecordingWriter::Finish(uint64_t frames) {
         _out.seekp(0, std::ios::end);
     }
     _out.close();
-    if (_out.fail() && !_failed) eng::Log::Error("Recording " + _file.string() + ": writing failed at the end");
+    if (_out.fail() && !_failed)
+        eng::Log::Error("Recording " + _file.string() + ": writing failed at the end");
 }
 
 }  // namespace bt

@@ -40,7 +40,7 @@ struct Recording {
     std::string levelFile;  // the level file played on its own, or empty
     std::optional<int> currentLevel;
     std::optional<int> completedLevels;
-    uint64_t frames = 0;  // 0: not known
+    uint64_t frames = 0;                 // 0: not known
     std::vector<RecordedTouch> touches;  // frames never decrease
 };
 

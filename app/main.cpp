@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!options->positional.empty()) {
-        std::fprintf(stderr, "bubbletrack: unknown command %s\n%s", options->positional[0].c_str(), bt::UsageText());
+        std::fprintf(stderr, "bubbletrack: unknown command %s\n%s", options->positional[0].c_str(),
+                     bt::UsageText());
         return 2;
     }
     if (!options->logFile.empty()) eng::Log::OpenFile(options->logFile);
@@ -51,7 +52,8 @@ int main(int argc, char** argv) {
         rc = bt::RunWithDisplay(*options, summary);
 #endif
     } else if (options->replay.empty() || bt::LoadReplay(*options)) {
-        if (!options->screenshot.empty()) eng::Log::Warning("No screenshot in a headless run: " + options->screenshot);
+        if (!options->screenshot.empty())
+            eng::Log::Warning("No screenshot in a headless run: " + options->screenshot);
         eng::HeadlessPlatform platform(options->screenWidth, options->screenHeight);
         rc = bt::RunGame(*options, platform, summary);
     }

@@ -59,8 +59,8 @@ double TimeToFirstFrame(const std::vector<std::string>& args) {
 
 void BM_ProcessStartToFirstFrame(benchmark::State& state, std::string screen) {
     const fs::path data = fs::temp_directory_path() / ("bt-bench-start-" + std::to_string(getpid()));
-    const std::vector<std::string> args = {BT_BUBBLETRACK_EXE, "--offscreen", "--frames", "1",  "--screen",
-                                           screen,             "--data-dir",  data.string()};
+    const std::vector<std::string> args = {BT_BUBBLETRACK_EXE, "--offscreen", "--frames",   "1",
+                                           "--screen",         screen,        "--data-dir", data.string()};
     for (auto _ : state) {
         const double s = TimeToFirstFrame(args);
         if (s < 0) {

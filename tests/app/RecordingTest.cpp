@@ -113,7 +113,8 @@ TEST_F(Recordings, MalformedRecordingsAreRefusedNamingTheFileAndLine) {
         {R"({"seed":-4,"screen":[1080,1920],"level":1})", 1, "\"seed\""},
         {R"({"seed":1,"screen":[1080,1920]})", 1, "\"level\""},
         {R"({"seed":1,"screen":[1080,1920],"level":1,"levelFile":"a.json"})", 1, "\"level\""},
-        {head + "\n" + touch + "\n{\"frame\":6,\"finger\":0,\"phase\":\"tap\",\"x\":1,\"y\":2}\n", 3, "\"tap\""},
+        {head + "\n" + touch + "\n{\"frame\":6,\"finger\":0,\"phase\":\"tap\",\"x\":1,\"y\":2}\n", 3,
+         "\"tap\""},
         {head + "\n" + R"({"frame":6,"finger":0,"phase":"up","x":"left","y":2})", 2, "\"x\""},
         {head + "\n" + R"({"frame":6.5,"finger":0,"phase":"up","x":1,"y":2})", 2, "\"frame\""},
         {head + "\n" + R"({"frame":6,"finger":0,"phase":"up","x":1,"y":1e300})", 2, "\"y\""},
@@ -157,8 +158,8 @@ TEST_F(Recordings, ReplayOfABotRunThroughTheLoadingSceneEndsTheSame) {
     EXPECT_EQ(rec["frames"], 900);
 
     eng::LogCapture log;
-    bt::Options o = Parse({"--headless", "--data-dir", (dir / "other").string(), "--replay",
-                           (dir / "run.jsonl").string()});
+    bt::Options o = Parse(
+        {"--headless", "--data-dir", (dir / "other").string(), "--replay", (dir / "run.jsonl").string()});
     eng::HeadlessPlatform platform(1080, 1920);
     bt::RunSummary replayed = Run(o, platform);
     EXPECT_EQ(replayed.ToJson(), recorded.ToJson());
@@ -172,8 +173,9 @@ TEST_F(Recordings, ReplayOfAScriptedLevelFileRunWinsTheSameWay) {
     Write("level.json", R"({"goalValue": "B_8", "startingQueue": ["B_4"], "track": "line"})");
     bt::RunSummary recorded;
     {
-        bt::Options o = Parse({"--headless", "--seed", "5", "--data-dir", (dir / "data").string(), "--level-file",
-                               (dir / "level.json").string(), "--record", (dir / "run.jsonl").string()});
+        bt::Options o =
+            Parse({"--headless", "--seed", "5", "--data-dir", (dir / "data").string(), "--level-file",
+                   (dir / "level.json").string(), "--record", (dir / "run.jsonl").string()});
         eng::HeadlessPlatform platform(1080, 1920);
         platform.Queue({3, 0, Touch::Phase::Down, {540, 960}});
         platform.Queue({4, 0, Touch::Phase::Up, {540, 960}});
@@ -183,16 +185,17 @@ TEST_F(Recordings, ReplayOfAScriptedLevelFileRunWinsTheSameWay) {
         recorded = Run(o, platform);
     }
     ASSERT_EQ(recorded.result, "won");
-    bt::Options o = Parse({"--headless", "--replay", (dir / "run.jsonl").string(), "--data-dir",
-                           (dir / "data").string()});
+    bt::Options o = Parse(
+        {"--headless", "--replay", (dir / "run.jsonl").string(), "--data-dir", (dir / "data").string()});
     eng::HeadlessPlatform platform(1080, 1920);
     EXPECT_EQ(Run(o, platform).ToJson(), recorded.ToJson());
 }
 
 TEST_F(Recordings, BinaryStopsSafelyOnAMalformedReplayAndSaysWhere) {
     Write("bad.jsonl", "{\"seed\":1,\"screen\":[1080,1920],\"level\":1}\n{\"frame\":2,\"finger\":0}\n");
-    const std::string cmd = std::string(BT_BUBBLETRACK_EXE) + " --headless --log " + (dir / "log.txt").string() +
-                            " --replay " + (dir / "bad.jsonl").string() + " 2>/dev/null";
+    const std::string cmd = std::string(BT_BUBBLETRACK_EXE) + " --headless --log " +
+                            (dir / "log.txt").string() + " --replay " + (dir / "bad.jsonl").string() +
+                            " 2>/dev/null";
     FILE* pipe = popen(cmd.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string out;
@@ -204,8 +207,9 @@ TEST_F(Recordings, BinaryStopsSafelyOnAMalformedReplayAndSaysWhere) {
     EXPECT_EQ(j["frames"], 0);
     EXPECT_EQ(j["result"], "running");
     const std::string log = Read(dir / "log.txt");
-    EXPECT_NE(log.find("Recording " + (dir / "bad.jsonl").string() + ", line 2: no \"phase\"; nothing is replayed"),
-              std::string::npos)
+    EXPECT_NE(
+        log.find("Recording " + (dir / "bad.jsonl").string() + ", line 2: no \"phase\"; nothing is replayed"),
+        std::string::npos)
         << log;
 }
 

@@ -58,7 +58,8 @@ protected:
         fs::remove_all(dir);
         fs::create_directories(dir);
         std::ofstream(dir / "line.json") << R"({"bezier": [[6, 2], [4, 2], [-2, 2], [-4, 2]]})";
-        std::ofstream(dir / "level.json") << R"({"goalValue": "B_2048", "startingQueue": ["B_4"], "track": "line"})";
+        std::ofstream(dir / "level.json")
+            << R"({"goalValue": "B_2048", "startingQueue": ["B_4"], "track": "line"})";
         options.offscreen = true;
         options.screenWidth = 216;
         options.screenHeight = 384;
@@ -189,7 +190,8 @@ TEST(DebugPanelOnScreen, DrawsOverTheFrameButNotIntoScreenshots) {
     auto differing = [](const eng::Image& a, const eng::Image& b) {
         int n = 0;
         for (size_t i = 0; i + 3 < std::min(a.pixels.size(), b.pixels.size()); i += 4)
-            n += a.pixels[i] != b.pixels[i] || a.pixels[i + 1] != b.pixels[i + 1] || a.pixels[i + 2] != b.pixels[i + 2];
+            n += a.pixels[i] != b.pixels[i] || a.pixels[i + 1] != b.pixels[i + 1] ||
+                 a.pixels[i + 2] != b.pixels[i + 2];
         return n;
     };
     const eng::Image bare = present();
@@ -198,7 +200,8 @@ TEST(DebugPanelOnScreen, DrawsOverTheFrameButNotIntoScreenshots) {
     eng::Image withPanel;
     for (int i = 0; i < 3; ++i) withPanel = present();  // ImGui lays a window out over two frames
     EXPECT_GT(differing(bare, withPanel), 2000) << "no panel drawn";
-    EXPECT_EQ(differing(bare, platform->FramePixels()), 0) << "the frame kept for screenshots shows the panel";
+    EXPECT_EQ(differing(bare, platform->FramePixels()), 0)
+        << "the frame kept for screenshots shows the panel";
     // Key presses still reach the game through the panel's event hook.
     std::vector<eng::KeyCode> keys;
     platform->SetKeyHandler([&](eng::KeyCode k) { keys.push_back(k); });

@@ -55,10 +55,10 @@ public:
 
     // Writes a level on a straight track at height `trackY` from x = 6 to x = -4.
     fs::path WriteLevel(const std::string& queue, float trackY, const std::string& goal = "B_2048") {
-        std::ofstream(dir / "line.json") << "{\"bezier\": [[6, " << trackY << "], [4, " << trackY << "], [-2, "
-                                         << trackY << "], [-4, " << trackY << "]]}";
-        std::ofstream(dir / "level.json") << "{\"goalValue\": \"" << goal << "\", \"startingQueue\": [" << queue
-                                          << "], \"track\": \"line\"}";
+        std::ofstream(dir / "line.json") << "{\"bezier\": [[6, " << trackY << "], [4, " << trackY
+                                         << "], [-2, " << trackY << "], [-4, " << trackY << "]]}";
+        std::ofstream(dir / "level.json") << "{\"goalValue\": \"" << goal << "\", \"startingQueue\": ["
+                                          << queue << "], \"track\": \"line\"}";
         return dir / "level.json";
     }
 

@@ -39,7 +39,8 @@ std::vector<eng::Rgba> Block(const eng::Image& img, eng::UiBox box) {
 
 int Differing(const std::vector<eng::Rgba>& a, const std::vector<eng::Rgba>& b) {
     int n = 0;
-    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) n += GameOnScreen::ColourDistance(a[i], b[i]) > 0.06f;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        n += GameOnScreen::ColourDistance(a[i], b[i]) > 0.06f;
     return n;
 }
 
@@ -70,12 +71,13 @@ TEST_F(GameOnScreen, ChainBubblesShowTheirValuesColourWhereTheyAre) {
                 const float a = float(k) * 0.785398f;
                 ring.push_back(PixelAtWorld(c + Vec3{std::cos(a), std::sin(a), 0} * (0.6f * r)));
             }
-            std::sort(ring.begin(), ring.end(), [](const eng::Rgba& x, const eng::Rgba& y) { return Hue(x) < Hue(y); });
+            std::sort(ring.begin(), ring.end(),
+                      [](const eng::Rgba& x, const eng::Rgba& y) { return Hue(x) < Hue(y); });
             const eng::Rgba median = ring[4];
             float h, s, v;
             median.ToHsv(h, s, v);
-            EXPECT_LT(HueDistance(h, Hue(want)), 15.0f) << "pixel (" << median.r << ", " << median.g << ", "
-                                                          << median.b << ")";
+            EXPECT_LT(HueDistance(h, Hue(want)), 15.0f)
+                << "pixel (" << median.r << ", " << median.g << ", " << median.b << ")";
             EXPECT_GT(s, 0.3f);
             EXPECT_GT(v, 0.3f);
             // Above the ball, off the track, it is not there.

@@ -47,7 +47,8 @@ TEST(ReplayOnScreen, ReplayEndsWithTheSameSummaryAndFinalFrame) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ofstream(dir / "line.json") << R"({"bezier": [[6, 2], [4, 2], [-2, 2], [-4, 2]]})";
-    std::ofstream(dir / "level.json") << R"({"goalValue": "B_16", "startingQueue": ["B_4", "B_2"], "track": "line"})";
+    std::ofstream(dir / "level.json")
+        << R"({"goalValue": "B_16", "startingQueue": ["B_4", "B_2"], "track": "line"})";
     const std::string common = "--offscreen --screen 216x384 --data-dir " + (dir / "data").string() +
                                " --level-file " + (dir / "level.json").string();
     Result recorded = RunProgram(common + " --seed 4 --autoplay --record " + (dir / "run.jsonl").string() +
@@ -56,7 +57,8 @@ TEST(ReplayOnScreen, ReplayEndsWithTheSameSummaryAndFinalFrame) {
         GTEST_SKIP() << "the program found no offscreen GL context: " << recorded.summary;
     ASSERT_EQ(recorded.exitCode, 0) << recorded.summary;
     ASSERT_NE(recorded.summary.find("\"shots\":"), std::string::npos) << recorded.summary;
-    EXPECT_EQ(recorded.summary.find("\"shots\":0"), std::string::npos) << "the bot never shot: " << recorded.summary;
+    EXPECT_EQ(recorded.summary.find("\"shots\":0"), std::string::npos)
+        << "the bot never shot: " << recorded.summary;
 
     Result replayed = RunProgram(common + " --replay " + (dir / "run.jsonl").string() + " --screenshot " +
                                  (dir / "replayed.png").string());

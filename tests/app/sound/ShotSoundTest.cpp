@@ -35,8 +35,9 @@ struct WaveDriverConfig {
         dir = fs::temp_directory_path() / ("bt-app-sound-" + std::to_string(::getpid()));
         fs::create_directories(dir / "data");
         wav = dir / "out.wav";
-        std::ofstream(dir / "alsoft.conf") << "[general]\ndrivers=wave\nchannels=stereo\nsample-type=int16\n"
-                                           << "frequency=" << kRate << "\n[wave]\nfile=" << wav.string() << "\n";
+        std::ofstream(dir / "alsoft.conf")
+            << "[general]\ndrivers=wave\nchannels=stereo\nsample-type=int16\n"
+            << "frequency=" << kRate << "\n[wave]\nfile=" << wav.string() << "\n";
         ::setenv("ALSOFT_CONF", (dir / "alsoft.conf").c_str(), 1);
         ::unsetenv("ALSOFT_DRIVERS");
     }
@@ -97,7 +98,8 @@ double Loudest(const std::vector<double>& w, double from, double to) {
 // is fired. The frames are paced to the device's clock so that the file shows them in time.
 TEST(ProgramSound, FiredShotIsHeardInTheFileWhereBallFiredPlays) {
     std::ofstream(gConfig.dir / "line.json") << R"({"bezier": [[6, 2], [4, 2], [-2, 2], [-4, 2]]})";
-    std::ofstream(gConfig.dir / "level.json") << R"({"goalValue": "B_2048", "startingQueue": ["B_4"], "track": "line"})";
+    std::ofstream(gConfig.dir / "level.json")
+        << R"({"goalValue": "B_2048", "startingQueue": ["B_4"], "track": "line"})";
     bt::Options o;
     o.headless = true;
     o.seed = 5;
@@ -141,7 +143,8 @@ TEST(ProgramSound, FiredShotIsHeardInTheFileWhereBallFiredPlays) {
         // Nothing else started in the 0.3 s before the shot: that stretch is quiet, and the
         // shot's own quarter second is loud.
         for (const auto& p : plays)
-            EXPECT_FALSE(&p != shot && p.at > shot->at - 0.35 && p.at < shot->at) << p.clip << " started just before";
+            EXPECT_FALSE(&p != shot && p.at > shot->at - 0.35 && p.at < shot->at)
+                << p.clip << " started just before";
         EXPECT_LT(Loudest(loud, shot->at - 0.3, shot->at - 0.02), 1e-3);
         EXPECT_GT(Loudest(loud, shot->at, shot->at + 0.25), 0.02);
     };
