@@ -150,6 +150,15 @@ void Cannon::OnDisabled() {
 }
 
 void Cannon::OnUpdate() {
+    // An aim held while the level ends can no longer be released into a shot: drop it, so
+    // its line does not stay on screen under the end panel.
+    if (_isFingerDown && !PlayIsRunning()) {
+        _isFingerDown = false;
+        if (LineOfSight* line = _ballLineOfSight.Get()) {
+            line->Reset();
+            line->Init(MuzzlePosition(), Bubble::TAG, Config().maxBounces, _ballDiameter);
+        }
+    }
     if (_waitingToLoadBubble && CanFire()) {
         _waitingToLoadBubble = false;
         LoadBubble();

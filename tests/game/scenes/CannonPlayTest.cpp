@@ -151,6 +151,21 @@ TEST_F(LevelPlay, AimingLineFollowsTheFingerAndIsReanchoredOnRelease) {
     EXPECT_EQ(line.GetPositions().size(), 1u);
 }
 
+TEST_F(LevelPlay, AnAimHeldWhenTheLevelEndsIsDroppedWithItsLine) {
+    Load(kFourLevel);
+    StartPlay();
+    LineOfSight& line = *TheCannon()._ballLineOfSight;
+    Touch().PushDown(0, {540, 1500});
+    Step(2);
+    ASSERT_GT(line.GetPositions().size(), 1u);
+    GameManager::Instance()->OnGameWin();
+    Step();
+    EXPECT_EQ(line.GetPositions().size(), 1u);
+    Touch().PushUp(0, {540, 1500});
+    Step(30);
+    EXPECT_EQ(TheCannon().ShotsFired(), 0) << "the release after the end fires nothing";
+}
+
 // Draw bounds of the loaded value, sampled over many loads from one seeded generator.
 struct DrawCase {
     const char* name;
