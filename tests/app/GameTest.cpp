@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -26,7 +27,8 @@ protected:
 
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("bt-app-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("bt-app-" + std::to_string(::getpid()) + "-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir / "data");
         // A straight track at y = 2 from x = 6 to x = -4, beside the level files.

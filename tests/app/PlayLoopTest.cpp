@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -124,7 +125,8 @@ protected:
 
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("bt-loop-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("bt-loop-" + std::to_string(::getpid()) + "-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         // The shipped tuning, colours, sounds and tracks, with three one-shot levels of our own.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -26,7 +27,8 @@ protected:
 
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("bt-rec-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("bt-rec-" + std::to_string(::getpid()) + "-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir / "data");
         Write("line.json", R"({"bezier": [[6, 2], [4, 2], [-2, 2], [-4, 2]]})");

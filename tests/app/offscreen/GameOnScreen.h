@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -42,7 +43,8 @@ public:
     void SetUp() override {
         if (!platform) GTEST_SKIP() << "no offscreen GL context on this machine: " << openError;
         dir = fs::temp_directory_path() /
-              ("bt-screen-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("bt-screen-" + std::to_string(::getpid()) + "-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir / "data");
         platform->SetKeepFramePixels(true);

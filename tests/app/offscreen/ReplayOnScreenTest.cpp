@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -43,7 +44,7 @@ size_t PixelHash(const fs::path& png) {
 // The bot plays a short level offscreen while its touches are recorded; the replay, without
 // the bot, ends with the same summary line and the same picture on its last frame.
 TEST(ReplayOnScreen, ReplayEndsWithTheSameSummaryAndFinalFrame) {
-    const fs::path dir = fs::temp_directory_path() / "bt-replay-on-screen";
+    const fs::path dir = fs::temp_directory_path() / ("bt-replay-on-screen-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ofstream(dir / "line.json") << R"({"bezier": [[6, 2], [4, 2], [-2, 2], [-4, 2]]})";
