@@ -58,7 +58,8 @@ constexpr float kEdgeDepth = 100.0f;
 
 // Sorting: the track under everything, the bubbles and effects above it.
 constexpr int kTrackOrder = -10;
-constexpr int kCannonOrder = 5;
+// Under the bubbles, so the loaded bubble shows on the cannon.
+constexpr int kCannonOrder = -3;
 constexpr int kLineOrder = 4;
 // The backdrop under everything, far behind the play plane, a little larger than the view so
 // that a camera shake never shows its edge.
