@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "ProgramFixture.h"
 #include "app/Game.h"
 #include "app/Options.h"
 #include "app/Recording.h"
@@ -21,36 +22,8 @@ using Touch = eng::HeadlessPlatform::ScriptedTouch;
 
 namespace {
 
-class Recordings : public ::testing::Test {
+class Recordings : public bt::test::ProgramFixture {
 protected:
-    fs::path dir;
-
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("bt-rec-" + std::to_string(::getpid()) + "-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-        Write("line.json", R"({"bezier": [[6, 2], [4, 2], [-2, 2], [-4, 2]]})");
-    }
-    void TearDown() override {
-        GameEventsManager::SetOutputFile({});
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    void Write(const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; }
-    std::string Read(const fs::path& file) {
-        std::ifstream in(file);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    bt::Options Parse(std::vector<std::string> args) {
-        std::string error;
-        auto o = bt::ParseOptions(args, error);
-        EXPECT_TRUE(o) << error;
-        return o ? *o : bt::Options{};
-    }
     bt::RunSummary Run(const bt::Options& o, eng::HeadlessPlatform& platform, int expectRc = 0) {
         bt::RunSummary s;
         EXPECT_EQ(bt::RunGame(o, platform, s), expectRc);
@@ -195,16 +168,11 @@ TEST_F(Recordings, ReplayOfAScriptedLevelFileRunWinsTheSameWay) {
 
 TEST_F(Recordings, BinaryStopsSafelyOnAMalformedReplayAndSaysWhere) {
     Write("bad.jsonl", "{\"seed\":1,\"screen\":[1080,1920],\"level\":1}\n{\"frame\":2,\"finger\":0}\n");
-    const std::string cmd = std::string(BT_BUBBLETRACK_EXE) + " --headless --log " +
-                            (dir / "log.txt").string() + " --replay " + (dir / "bad.jsonl").string() +
-                            " 2>/dev/null";
-    FILE* pipe = popen(cmd.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string out;
-    std::array<char, 512> buf{};
-    while (fgets(buf.data(), int(buf.size()), pipe)) out += buf.data();
-    const int status = pclose(pipe);
-    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+    int exitCode = 0;
+    const std::string out = RunBinary(
+        "--headless --log " + (dir / "log.txt").string() + " --replay " + (dir / "bad.jsonl").string(),
+        exitCode);
+    EXPECT_EQ(exitCode, 1);
     auto j = nlohmann::json::parse(out);
     EXPECT_EQ(j["frames"], 0);
     EXPECT_EQ(j["result"], "running");
