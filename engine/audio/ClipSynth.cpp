@@ -2,6 +2,7 @@
 #include "engine/audio/ClipSynth.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -27,10 +28,31 @@ double PolyBlep(double t, double dt) {
     return 0.0;
 }
 
+// One period of a sine in a table read with linear interpolation: within 3e-7 of the true
+// value, far below a 16-bit step, and several times cheaper than sin() per sample.
+constexpr int kSineSteps = 4096;
+
+const std::array<float, kSineSteps + 1>& SineTable() {
+    static const std::array<float, kSineSteps + 1> table = [] {
+        std::array<float, kSineSteps + 1> t{};
+        for (int i = 0; i <= kSineSteps; ++i) t[size_t(i)] = float(std::sin(kTwoPi * i / kSineSteps));
+        return t;
+    }();
+    return table;
+}
+
+// sin(2 pi phase) for phase in [0, 1).
+double Sine(const std::array<float, kSineSteps + 1>& table, double phase) {
+    double x = phase * kSineSteps;
+    int i = int(x);
+    double frac = x - i;
+    return table[size_t(i)] + frac * (table[size_t(i) + 1] - table[size_t(i)]);
+}
+
 double Oscillator(Waveform w, double phase, double dt, double duty) {
     switch (w) {
         case Waveform::Sine:
-            return std::sin(kTwoPi * phase);
+            return Sine(SineTable(), phase);
         case Waveform::Triangle:
             return 1.0 - 4.0 * std::fabs(phase - 0.5);
         case Waveform::Saw:
@@ -89,10 +111,27 @@ struct Noise {
     }
 };
 
-double Sweep(double a, double b, double u, bool exp) {
-    if (exp && a > 0 && b > 0) return a * std::pow(b / a, u);
-    return a + (b - a) * u;
-}
+// A value moving from `a` to `b` over `count` steps, exponentially (a constant ratio per step)
+// or linearly; stepped rather than recomputed, as pow() per sample is the synthesiser's cost.
+class Sweep {
+public:
+    Sweep(double a, double b, size_t count, bool exp) : _value(a) {
+        if (a == b || count == 0) return;
+        _exponential = exp && a > 0 && b > 0;
+        _step = _exponential ? std::pow(b / a, 1.0 / double(count)) : (b - a) / double(count);
+    }
+    double Value() const { return _value; }
+    void Advance() { _value = _exponential ? _value * _step : _value + _step; }
+    bool Constant() const { return _exponential ? _step == 1.0 : _step == 0.0; }
+
+private:
+    double _value;
+    double _step = 0;
+    bool _exponential = false;
+};
+
+// The low-pass cutoff moves slowly: its coefficient is refreshed every this many samples.
+constexpr size_t kCutoffRefresh = 32;
 
 // Adds one tone (a layer, or one note of it) into `mix`, starting at sample `first`. Samples
 // past the end wrap onto the start when `wrap` (looping sounds), else are dropped.
@@ -101,14 +140,18 @@ void RenderTone(std::vector<float>& mix, bool wrap, int rate, size_t first, floa
     if (mix.empty() || length <= 0) return;
     Envelope env(layer, length);
     size_t count = size_t(double(length) * rate);
+    const auto& sine = SineTable();
+    const double invRate = 1.0 / rate;
     double phase = 0;
     std::vector<double> partialPhase(layer.partials.size(), 0.0);
+    Sweep freq(f0, f1, count, layer.expSweep);
+    Sweep cutoff(layer.cutoffStart, layer.cutoffEnd, count, layer.expSweep);
     double lowpassed = 0;
-    for (size_t i = 0; i < count; ++i) {
-        float t = float(double(i) / rate);
-        double u = double(i) / double(count);
-        double f = Sweep(f0, f1, u, layer.expSweep);
-        double dt = std::min(f / rate, 0.5);
+    double lowpassA = 0;
+    for (size_t i = 0; i < count; ++i, freq.Advance()) {
+        float t = float(double(i) * invRate);
+        double f = freq.Value();
+        double dt = std::min(f * invRate, 0.5);
         double s;
         if (layer.wave == Waveform::Noise) {
             s = noise.Next();
@@ -118,15 +161,16 @@ void RenderTone(std::vector<float>& mix, bool wrap, int rate, size_t first, floa
             phase -= std::floor(phase);
         }
         for (size_t p = 0; p < layer.partials.size(); ++p) {
-            s += layer.partials[p].gain * std::sin(kTwoPi * partialPhase[p]);
-            partialPhase[p] += f * layer.partials[p].ratio / rate;
+            s += layer.partials[p].gain * Sine(sine, partialPhase[p]);
+            partialPhase[p] += f * layer.partials[p].ratio * invRate;
             partialPhase[p] -= std::floor(partialPhase[p]);
         }
         if (layer.lowpass) {
-            double fc = Sweep(layer.cutoffStart, layer.cutoffEnd, u, layer.expSweep);
-            double a = 1.0 - std::exp(-kTwoPi * fc / rate);
-            lowpassed += a * (s - lowpassed);
+            if (i % kCutoffRefresh == 0 && (i == 0 || !cutoff.Constant()))
+                lowpassA = 1.0 - std::exp(-kTwoPi * cutoff.Value() * invRate);
+            lowpassed += lowpassA * (s - lowpassed);
             s = lowpassed;
+            cutoff.Advance();
         }
         size_t at = first + i;
         if (at >= mix.size()) {

@@ -16,6 +16,7 @@ LogState& State() {
     static LogState s;
     return s;
 }
+thread_local std::vector<LogLine>* t_held = nullptr;
 }  // namespace
 
 const char* LogLevelName(LogLevel level) {
@@ -30,6 +31,10 @@ const char* LogLevelName(LogLevel level) {
 namespace Log {
 
 void Write(LogLevel level, std::string_view message) {
+    if (t_held) {
+        t_held->push_back({level, std::string(message)});
+        return;
+    }
     LogState& s = State();
     if (s.console) std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), int(message.size()), message.data());
     if (s.file.is_open()) {
@@ -72,6 +77,9 @@ LogCapture::~LogCapture() {
     State().console = _consoleWas;
 }
 void LogCapture::Write(LogLevel level, std::string_view message) { _lines.push_back({level, std::string(message)}); }
+
+LogHold::LogHold() { t_held = &_lines; }
+LogHold::~LogHold() { t_held = nullptr; }
 
 int LogCapture::Count(LogLevel level, std::string_view needle) const {
     return int(std::count_if(_lines.begin(), _lines.end(), [&](const LogLine& l) {

@@ -61,4 +61,20 @@ private:
     bool _consoleWas;
 };
 
+// Holds the lines written on its own thread while it lives, instead of writing them, for work
+// done on a worker thread: sinks are not thread-safe, so the thread that waits for the work
+// writes the held lines (Log::Write each) when it takes the result. Holds do not nest.
+class LogHold {
+public:
+    LogHold();
+    ~LogHold();
+    LogHold(const LogHold&) = delete;
+    LogHold& operator=(const LogHold&) = delete;
+
+    std::vector<LogLine> Take() { return std::move(_lines); }
+
+private:
+    std::vector<LogLine> _lines;
+};
+
 }  // namespace eng

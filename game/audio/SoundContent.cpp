@@ -1,6 +1,9 @@
 // Building the sound list from the content folder.
 #include "game/audio/SoundContent.h"
 
+#include <future>
+#include <memory>
+
 #include "engine/core/Log.h"
 
 namespace korvo {
@@ -21,6 +24,25 @@ std::vector<SoundClipEntry> LoadSoundList(const std::filesystem::path& contentDi
     eng::SoundBank bank;
     bank.LoadContent(contentDir);
     return SoundListFromBank(bank);
+}
+
+SoundManager::PendingSoundList SoundListInBackground(const std::filesystem::path& contentDir) {
+    struct Made {
+        std::vector<SoundClipEntry> list;
+        std::vector<eng::LogLine> log;
+    };
+    auto made = std::make_shared<std::future<Made>>(std::async(std::launch::async, [contentDir] {
+        eng::LogHold hold;
+        Made m;
+        m.list = LoadSoundList(contentDir);
+        m.log = hold.Take();
+        return m;
+    }));
+    return [made] {
+        Made m = made->get();
+        for (const eng::LogLine& line : m.log) eng::Log::Write(line.level, line.message);
+        return std::move(m.list);
+    };
 }
 
 }  // namespace korvo

@@ -13,5 +13,8 @@ namespace korvo {
 
 std::vector<SoundClipEntry> SoundListFromBank(const eng::SoundBank& bank);
 std::vector<SoundClipEntry> LoadSoundList(const std::filesystem::path& contentDir);
+// LoadSoundList on a worker thread, begun at once, so that the synthesiser does not hold up the
+// first frames. Its log lines are written by the thread that takes the list, when it takes it.
+SoundManager::PendingSoundList SoundListInBackground(const std::filesystem::path& contentDir);
 
 }  // namespace korvo

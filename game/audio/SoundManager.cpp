@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -24,7 +25,19 @@ std::string WithId(std::string message, SoundClipId id) {
 }
 }  // namespace
 
-SoundManager::SoundManager(std::vector<SoundClipEntry> soundList) : _soundList(std::move(soundList)) {}
+SoundManager::SoundManager(std::vector<SoundClipEntry> soundList)
+    : _pending([list = std::move(soundList)]() mutable { return std::move(list); }) {}
+
+SoundManager::SoundManager(PendingSoundList pending) : _pending(std::move(pending)) {}
+
+const eng::ClipPtr* SoundManager::FindClip(SoundClipId eventId) {
+    if (_pending) {
+        // A later entry with the same id replaces an earlier one.
+        for (const SoundClipEntry& e : std::exchange(_pending, nullptr)()) _clips[e.clipId] = e.clip;
+    }
+    auto it = _clips.find(eventId);
+    return it == _clips.end() ? nullptr : &it->second;
+}
 
 void SoundManager::OnCreated() {
     // The newest manager wins; the old one's object goes at the end of the frame.
@@ -38,9 +51,6 @@ void SoundManager::OnCreated() {
     _instance.Reset(this);
     Owner().SurviveSceneLoads();
 
-    // A later entry with the same id replaces an earlier one.
-    for (const SoundClipEntry& e : _soundList) _clips[e.clipId] = e.clip;
-
     loop = &Owner().AddComponent<eng::AudioSource>();
     loop->SetLoop(true);
     for (auto& source : pool) source = &Owner().AddComponent<eng::AudioSource>();
@@ -53,6 +63,11 @@ void SoundManager::OnCreated() {
     setVolumeState(state, false);
 
     Owner().SetName(OBJECT_NAME);
+}
+
+// The first frame after creation: a list made in the background has had that long.
+void SoundManager::OnStarted() {
+    FindClip(SoundClipId::MUSIC);
 }
 
 void SoundManager::OnDestroyed() {
@@ -120,8 +135,8 @@ void SoundManager::playUISound(SoundClipId eventName, float p) {
 void SoundManager::PlayEffect(SoundClipId eventId, float pitch) {
     try {
         eng::AudioSource* source = nullptr;
-        auto it = _clips.find(eventId);
-        if (it == _clips.end()) {
+        const eng::ClipPtr* clip = FindClip(eventId);
+        if (!clip) {
             eng::Log::Error("Unable to play sound " + SoundClipIdName(eventId));
         } else {
             if (eng::AudioSource* pre = _preSource.Get()) {
@@ -132,7 +147,7 @@ void SoundManager::PlayEffect(SoundClipId eventId, float pitch) {
                 source = pool[size_t(pool_index)].Get();
             }
             if (source) {
-                source->SetClip(it->second);
+                source->SetClip(*clip);
                 source->SetPitch(1);
                 source->SetVolume(1);
             }

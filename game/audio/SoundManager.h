@@ -5,12 +5,15 @@
 //
 // Build it with its sound list (usually LoadSoundList(contentDir), SoundContent.h):
 //   obj.AddComponent<korvo::SoundManager>(korvo::LoadSoundList(dir));
+// or with one still being made (SoundListInBackground(dir)), taken over when the manager
+// starts or plays its first sound, whichever comes first.
 // The newest manager wins: creating one destroys the object of the one before. Sound failures
 // are logged ("ERROR: [SoundManager] ..."), never raised. Depends on eng_audio and the settings
 // store; it does not know which audio backend plays.
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -45,7 +48,11 @@ public:
     static constexpr int VIBRATION_MILLISECONDS = 50;
     static constexpr const char* OBJECT_NAME = "--AUDIO-MANAGER--";
 
+    // A list still being made: called once, it waits for the list if need be.
+    using PendingSoundList = std::function<std::vector<SoundClipEntry>()>;
+
     explicit SoundManager(std::vector<SoundClipEntry> soundList = {});
+    explicit SoundManager(PendingSoundList pending);
 
     // The live manager, or null before one is created and after it is destroyed.
     static SoundManager* instance() { return _instance.Get(); }
@@ -84,6 +91,7 @@ public:
     SoundClipId getFromParam1(const std::vector<SoundClipId>& arr, int shift) const;
 
     void OnCreated() override;
+    void OnStarted() override;
     void OnUpdate() override;
     void OnDestroyed() override;
 
@@ -103,11 +111,13 @@ public:
     std::vector<ScheduledSound> queue;
 
 private:
+    // The clip of an id, taking over a pending list first; null when the list has no such id.
+    const eng::ClipPtr* FindClip(SoundClipId eventId);
     void PlayEffect(SoundClipId eventId, float pitch);
     void RunQueue();
     void RunMusicFade();
 
-    std::vector<SoundClipEntry> _soundList;
+    PendingSoundList _pending;
     std::map<SoundClipId, eng::ClipPtr> _clips;
     bool _vibration = true;
     eng::Ref<eng::AudioSource> _preSource;

@@ -15,12 +15,12 @@ constexpr float kFadeSlack = 1e-4f;
 }  // namespace
 
 void SoundManager::playLoop(SoundClipId eventId) {
-    auto it = _clips.find(eventId);
-    if (it == _clips.end()) {
+    const eng::ClipPtr* clip = FindClip(eventId);
+    if (!clip) {
         eng::Log::Error("Unable to play loop " + SoundClipIdName(eventId));
         return;
     }
-    music_clip = it->second;
+    music_clip = *clip;
     if (!music_clip) {
         eng::Log::Error("ERROR: [SoundManager] Music clip is NULL for id " + SoundClipIdName(eventId));
         return;

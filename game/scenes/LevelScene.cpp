@@ -307,7 +307,7 @@ void CreateSurvivors(eng::World& world, const GameContent& content) {
     if (!korvo::SoundManager::instance()) {
         eng::SceneObject& o = world.CreateObject(korvo::SoundManager::OBJECT_NAME);
         o.SurviveSceneLoads();
-        o.AddComponent<korvo::SoundManager>(korvo::LoadSoundList(content.contentDir));
+        o.AddComponent<korvo::SoundManager>(korvo::SoundListInBackground(content.contentDir));
     }
     if (!UserInterfaceManager::Instance()) CreateHud(world);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "Probe.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -232,6 +234,23 @@ TEST(Log, CaptureRecordsLevelsAndKeepsConsoleQuiet) {
     EXPECT_EQ(cap.Count(LogLevel::Error, "broken"), 1);
     EXPECT_EQ(cap.Count(LogLevel::Warning), 1);
     EXPECT_TRUE(cap.Contains("hello"));
+}
+
+TEST(Log, AHoldKeepsItsThreadsLinesAndOnlyThose) {
+    LogCapture cap;
+    std::vector<LogLine> held;
+    std::thread worker([&] {
+        LogHold hold;
+        Log::Warning("from the worker");
+        held = hold.Take();
+    });
+    worker.join();
+    Log::Info("from the main thread");
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held[0].level, LogLevel::Warning);
+    EXPECT_EQ(held[0].message, "from the worker");
+    ASSERT_EQ(cap.Lines().size(), 1u);
+    EXPECT_EQ(cap.Lines()[0].message, "from the main thread");
 }
 
 TEST(Random, SameSeedSameNumbersAndRangesHold) {

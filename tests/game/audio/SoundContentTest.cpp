@@ -50,4 +50,31 @@ TEST(SoundContent, WithoutContentEveryIdIsSilentAndTheGameGoesOn) {
     EXPECT_EQ(cap.Count(eng::LogLevel::Error, "sounds.MATCH: no recipe and no WAV file"), 1);
 }
 
+// Made on a worker thread, the list is the same and its log lines come out when it is taken.
+TEST(SoundContent, ABackgroundListMatchesAndLogsWhenTaken) {
+    for (const std::filesystem::path& dir : {ContentDir(), std::filesystem::path("/nonexistent/content")}) {
+        SCOPED_TRACE(dir.string());
+        std::vector<std::string> expectedLog;
+        std::vector<korvo::SoundClipEntry> expected;
+        {
+            eng::LogCapture direct;
+            expected = korvo::LoadSoundList(dir);
+            for (const auto& line : direct.Lines()) expectedLog.push_back(line.message);
+        }
+        eng::LogCapture cap;
+        auto pending = korvo::SoundListInBackground(dir);
+        EXPECT_TRUE(cap.Lines().empty());
+        const auto list = pending();
+        ASSERT_EQ(list.size(), expected.size());
+        for (size_t i = 0; i < list.size(); ++i) {
+            EXPECT_EQ(list[i].clipId, expected[i].clipId);
+            EXPECT_EQ(list[i].clip->FrameCount(), expected[i].clip->FrameCount());
+            EXPECT_EQ(list[i].clip->Peak(), expected[i].clip->Peak());
+        }
+        std::vector<std::string> log;
+        for (const auto& line : cap.Lines()) log.push_back(line.message);
+        EXPECT_EQ(log, expectedLog);
+    }
+}
+
 }  // namespace

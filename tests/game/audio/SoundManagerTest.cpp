@@ -109,6 +109,29 @@ TEST_F(SoundManagerTest, AnEffectPlaysItsClipAtTheRequestedPitchAndFullEffectsVo
     EXPECT_FLOAT_EQ(LastPlay().pitch, 1.0f);
 }
 
+// A list still being made is taken once: at the manager's first frame, or at a sound asked
+// for before then.
+TEST_F(SoundManagerTest, APendingListIsTakenOnceAtStartOrAtTheFirstSound) {
+    for (bool playFirst : {false, true}) {
+        SCOPED_TRACE(playFirst ? "played before start" : "taken at start");
+        int calls = 0;
+        auto& m = world.CreateObject("sound").AddComponent<SoundManager>(SoundManager::PendingSoundList([&] {
+            ++calls;
+            return audiotest::TestSoundList();
+        }));
+        EXPECT_EQ(calls, 0);
+        if (playFirst) {
+            m.play(SoundClipId::MATCH, 1.0f, false);
+            EXPECT_EQ(calls, 1);
+            EXPECT_EQ(LastPlay().clip, "MATCH");
+        }
+        Steps(2);
+        m.playLoop(SoundClipId::MUSIC);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(LastPlay().clip, "MUSIC");
+    }
+}
+
 TEST_F(SoundManagerTest, VolumeStatesSetEffectAndMusicVolumes) {
     struct Case {
         VolumeState state;
