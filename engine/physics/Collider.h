@@ -20,6 +20,10 @@ enum class ColliderShape { Sphere, Box };
 // Ray-cast layer masks: bit n selects layer n.
 inline constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
 inline constexpr int kLayerCount = 32;
+// A collider on this layer takes part in contacts but is passed over by ray casts unless their
+// mask names it: the default mask is every other layer.
+inline constexpr int kUnseenByRaysLayer = kLayerCount - 1;
+inline constexpr uint32_t kDefaultRayLayers = kAllLayers & ~(1u << kUnseenByRaysLayer);
 
 class Collider : public Component {
 public:

@@ -51,10 +51,11 @@ public:
     void RunPhase(World& world, Phase phase) override;
 
     // The first collider that a ray from `origin` along `direction` (any length, normalised
-    // here) hits, trigger or not, of the layers in `layerMask`. Colliders that contain the
+    // here) hits, trigger or not, of the layers in `layerMask` (by default all but
+    // kUnseenByRaysLayer). Colliders that contain the
     // origin are not hit. Shapes are taken as they stand now. False for a zero direction.
     bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& out,
-                 uint32_t layerMask = kAllLayers) const;
+                 uint32_t layerMask = kDefaultRayLayers) const;
 
     // Registered colliders, active or not.
     size_t ColliderCount() const { return _colliders.size(); }
@@ -120,6 +121,6 @@ private:
 };
 
 // Ray cast in the current world.
-bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& out, uint32_t layerMask = kAllLayers);
+bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& out, uint32_t layerMask = kDefaultRayLayers);
 
 }  // namespace eng

@@ -291,7 +291,8 @@ std::optional<eng::ObjectTemplate> MakeTrackTemplate(const std::string& name,
             const eng::Vec3 end = shared->ControlPoints().back();
             eng::SceneObject& hole = Child(world, root, "BlackHole", end);
             hole.AddComponent<BlackHole>();
-            hole.AddComponent<eng::SphereCollider>(kBlackHoleRadius);
+            // A shot flies over the hole, so the aiming line looks through it.
+            hole.AddComponent<eng::SphereCollider>(kBlackHoleRadius).SetLayer(eng::kUnseenByRaysLayer);
             auto& look = hole.AddComponent<eng::MeshRenderer>(eng::MeshKind::Circle, eng::Vec2{1.0f, 1.0f});
             look.GetMaterial().SetColor(eng::Rgba::FromBytes(0x10, 0x08, 0x20));
             look.SetSortingOrder(kTrackOrder + 1);

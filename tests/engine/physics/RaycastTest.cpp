@@ -78,7 +78,13 @@ TEST_F(RaycastWorld, MasksInactiveCollidersAndBadDirections) {
     b.GetComponent<Collider>()->SetEnabled(false);
     EXPECT_FALSE(Raycast({0, 0, 0}, {0, 1, 0}, hit));
 
+    // The unseen layer is passed over unless the mask names it.
     a.SetActive(true);
+    a.GetComponent<Collider>()->SetLayer(kUnseenByRaysLayer);
+    EXPECT_FALSE(Raycast({0, 0, 0}, {0, 1, 0}, hit));
+    ASSERT_TRUE(Raycast({0, 0, 0}, {0, 1, 0}, hit, kAllLayers));
+    EXPECT_EQ(hit.collider->Owner().Name(), "A");
+
     EXPECT_FALSE(Raycast({0, 0, 0}, {0, 0, 0}, hit));
     EXPECT_FALSE(Raycast({0, 0, 0}, {NAN, 1, 0}, hit));
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "LevelPlayFixture.h"
@@ -149,6 +150,21 @@ TEST_F(LevelPlay, AimingLineFollowsTheFingerAndIsReanchoredOnRelease) {
     Touch().PushUp(0, {540, 1500});
     Step();
     EXPECT_EQ(line.GetPositions().size(), 1u);
+}
+
+// A shot flies over the black hole, so the line looks through it to the chain behind.
+TEST_F(LevelPlay, TheAimingLineLooksThroughTheBlackHole) {
+    Load(kFourLevel, R"({"bezier": [[0, 9], [0, 6], [0, 3], [0, 0]]})");
+    StartPlay();
+    const eng::Vec3 cannon = TheCannon().GetTransform().Position();
+    ASSERT_NEAR(cannon.x, 0.0f, 1e-4f);
+    Touch().PushDown(0, ScreenOf({0, cannon.y + 1, 0}));
+    Step(2);
+    const eng::Vec3 end = TheCannon()._ballLineOfSight->GetPositions().back();
+    float nearest = 1e9f;
+    for (const eng::Ref<Bubble>& b : Queue().GetAllBubbles())
+        nearest = std::min(nearest, eng::Vec3::Distance(end, b->GetTransform().Position()));
+    EXPECT_LT(nearest, 0.45f) << "the line ends on a chain bubble, at y " << end.y;
 }
 
 TEST_F(LevelPlay, AnAimHeldWhenTheLevelEndsIsDroppedWithItsLine) {
