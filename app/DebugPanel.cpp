@@ -15,8 +15,6 @@
 
 namespace bt {
 
-void KeepImGuiStbPack();  // app/ImGuiStbPack.cpp
-
 namespace {
 
 // The game manager's debug keys, as the panel lists them.
@@ -35,7 +33,6 @@ constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.t
 }  // namespace
 
 std::unique_ptr<DebugPanel> DebugPanel::Install(eng::SdlPlatform& platform, std::string& error) {
-    KeepImGuiStbPack();
     std::unique_ptr<DebugPanel> panel(new DebugPanel(platform));
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();

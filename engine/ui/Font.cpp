@@ -6,7 +6,9 @@
 #include <fstream>
 #include <iterator>
 
+// Static, so that other users of the library (the debug panel's) link their own full copy.
 #define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
 #include <stb/stb_truetype.h>
 
 #include "engine/core/Log.h"
