@@ -1,7 +1,6 @@
 // The window and offscreen run: platform choice and fallbacks, sound, keys, panel, screenshots.
 #include "app/DisplayRun.h"
 
-#include <SDL.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -34,23 +33,6 @@ void QuietOffscreenSound() {
     if (!std::getenv("ALSOFT_CONF") && !std::getenv("ALSOFT_DRIVERS")) ::setenv("ALSOFT_DRIVERS", "null", 1);
 }
 
-// Whether SDL finds a display to open a window on. Without a display server it settles for
-// its offscreen or dummy driver: a window nobody sees, waiting for touches that never come.
-bool FindDisplay(std::string& why) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        why = SDL_GetError();
-        return false;
-    }
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const std::string name = driver ? driver : "";
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (name == "offscreen" || name == "dummy") {
-        why = "SDL found no video device, only its " + name + " driver";
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 int RunWithDisplay(Options options, RunSummary& summary, const RunHooks& extra) {
@@ -65,7 +47,7 @@ int RunWithDisplay(Options options, RunSummary& summary, const RunHooks& extra) 
     if (fixedSteps) config.fixedFrameSeconds = 1.0f / 60;
     std::string error;
     std::unique_ptr<eng::SdlPlatform> platform;
-    if (config.offscreen || FindDisplay(error)) platform = eng::SdlPlatform::Create(config, error);
+    platform = eng::SdlPlatform::Create(config, error);
     if (!platform && !config.offscreen) {
         options.offscreen = config.offscreen = true;
         options.oneLevel = options.replay.empty();  // a replay runs as long as its recording
@@ -78,7 +60,7 @@ int RunWithDisplay(Options options, RunSummary& summary, const RunHooks& extra) 
         }
         if (options.replay.empty()) options.autoplay = true;
         if (options.screenshot.empty()) options.screenshot = (DataDir(options) / "last-frame.png").string();
-        eng::Log::Info("No display (" + error + "): playing one level offscreen" +
+        eng::Log::Info("No window (" + error + "): playing one level offscreen" +
                        (options.autoplay ? std::string(" with the bot") : std::string()) +
                        "; its last frame goes to " + options.screenshot);
         platform = eng::SdlPlatform::Create(config, error);

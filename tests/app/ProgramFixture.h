@@ -53,9 +53,10 @@ protected:
         EXPECT_TRUE(o) << error;
         return o ? *o : bt::Options{};
     }
-    // Runs the built program and returns its standard output.
-    std::string RunBinary(const std::string& args, int& exitCode) {
-        const std::string cmd = std::string(BT_BUBBLETRACK_EXE) + " " + args + " 2>/dev/null";
+    // Runs the built program (after `prefix`: a wrapper command, variables) and returns its
+    // standard output.
+    std::string RunBinary(const std::string& args, int& exitCode, const std::string& prefix = "") {
+        const std::string cmd = prefix + std::string(BT_BUBBLETRACK_EXE) + " " + args + " 2>/dev/null";
         FILE* pipe = popen(cmd.c_str(), "r");
         EXPECT_NE(pipe, nullptr);
         std::string out;

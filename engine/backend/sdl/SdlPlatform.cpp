@@ -61,12 +61,15 @@ void PinGlDriver() {}
 
 }  // namespace
 
+// Allocations the system GL, EGL and D-Bus libraries keep for the life of the process: not
+// ours to free, and reported as leaks at exit by sanitizer builds.
 extern "C" __attribute__((used, visibility("default"))) const char* __lsan_default_suppressions() {
     return "leak:_dri.so\n"
            "leak:libgallium\n"
            "leak:libEGL_mesa.so\n"
            "leak:libGLX_mesa.so\n"
-           "leak:libGLdispatch.so\n";
+           "leak:libGLdispatch.so\n"
+           "leak:libdbus-1.so\n";
 }
 
 std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformConfig& config, std::string& error) {
@@ -100,6 +103,15 @@ bool SdlPlatform::Open(std::string& error) {
         return false;
     }
     g_platformLive = true;  // from here on the destructor undoes what was done
+    if (!_config.offscreen) {
+        // Without a display server SDL settles for its offscreen or dummy driver: a window
+        // nobody sees, waiting for touches that never come.
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if (driver == "offscreen" || driver == "dummy") {
+            error = "no display: SDL found no video device, only its " + driver + " driver";
+            return false;
+        }
+    }
 
     int winW = _config.width, winH = _config.height;
     Uint32 flags = SDL_WINDOW_OPENGL;
