@@ -107,9 +107,27 @@ void Canvas::Line(float x0, float y0, float x1, float y1, float thickness, eng::
 }
 
 void Canvas::Text(float x, float y, std::string_view text, float scale, eng::Rgba colour) {
-    // The font gives quads of four vertices (x, y, z, colour), 16 bytes each.
+    // The built-in font's "%" reads like a "7", so that glyph is drawn here: a stroke from
+    // bottom left to top right between two dots, in the font's 5 x 7 cell.
+    for (;;) {
+        const size_t percent = text.find('%');
+        TextRun(x, y, text.substr(0, percent), scale, colour);
+        if (percent == std::string_view::npos) return;
+        x += TextWidth(text.substr(0, percent), scale);
+        Rect(x, y, x + 2 * scale, y + 2 * scale, colour);
+        Line(x + 0.5f * scale, y + 7 * scale, x + 4.5f * scale, y, scale, colour);
+        Rect(x + 3 * scale, y + 5 * scale, x + 5 * scale, y + 7 * scale, colour);
+        x += TextWidth("%", scale);
+        text.remove_prefix(percent + 1);
+    }
+}
+
+void Canvas::TextRun(float x, float y, std::string_view text, float scale, eng::Rgba colour) {
+    // The font gives quads of four vertices (x, y, z, colour), 16 bytes each; it stops
+    // quietly when the buffer is full, so room is left for the busiest glyphs (up to 16
+    // strokes).
     std::string copy(text);
-    std::vector<char> buffer(copy.size() * 300 + 64);
+    std::vector<char> buffer((copy.size() + 1) * 16 * 64);
     int quads = stb_easy_font_print(0, 0, copy.data(), nullptr, buffer.data(), int(buffer.size()));
     for (int q = 0; q < quads; ++q) {
         const float* v = reinterpret_cast<const float*>(buffer.data() + q * 64);

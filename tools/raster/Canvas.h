@@ -40,6 +40,7 @@ public:
 
 private:
     void Blend(int x, int y, eng::Rgba colour, float coverage);
+    void TextRun(float x, float y, std::string_view text, float scale, eng::Rgba colour);
 
     int _width, _height;
     std::vector<std::uint8_t> _rgb;
