@@ -1,7 +1,6 @@
 // The window and offscreen run: platform choice and fallbacks, sound, keys, panel, screenshots.
 #include "app/DisplayRun.h"
 
-
 #include <cstdlib>
 #include <filesystem>
 #include <memory>

@@ -4,27 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/math/MathUtil.h"
 #include "engine/render/TextureLibrary.h"
 
 namespace scenes::HudLook {
 
 namespace {
 
-// Coverage of a pixel whose centre lies `d` pixels outside a shape (negative inside).
-float Coverage(float d) {
-    return std::clamp(0.5f - d, 0.0f, 1.0f);
-}
-
-eng::Image Paint(int w, int h, auto&& signedDistance) {
-    eng::Image img(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const float a = Coverage(signedDistance(float(x) + 0.5f, float(y) + 0.5f));
-            img.SetPixel(x, y, {1, 1, 1, a});
-        }
-    return img;
-}
+using korvo::UiShapes::Paint;
 
 eng::Image Disc(int size) {
     const float c = float(size) * 0.5f, r = c - 1.0f;
@@ -56,23 +42,6 @@ void EnsureTextures(eng::World& world) {
     auto& textures = world.System<eng::TextureLibrary>();
     if (!textures.Find(kDisc)) textures.Add(kDisc, Disc(128));
     if (!textures.Find(kGear)) textures.Add(kGear, Gear(128));
-}
-
-eng::TextureId RoundedRect(eng::World& world, eng::Vec2 size, float radius) {
-    auto& textures = world.System<eng::TextureLibrary>();
-    const int w = std::max(4, int(std::lround(size.x * 0.5f)));
-    const int h = std::max(4, int(std::lround(size.y * 0.5f)));
-    const float r = std::clamp(radius * 0.5f, 1.0f, float(std::min(w, h)) * 0.5f);
-    const std::string name = "hud_round_" + std::to_string(w) + "x" + std::to_string(h) + "_" +
-                             std::to_string(int(std::lround(r)));
-    if (eng::TextureId id = textures.Find(name)) return id;
-    const float hw = float(w) * 0.5f, hh = float(h) * 0.5f;
-    return textures.Add(name, Paint(w, h, [=](float x, float y) {
-                            // Distance to a box shrunk by the radius, minus the radius.
-                            const float qx = std::fabs(x - hw) - (hw - r), qy = std::fabs(y - hh) - (hh - r);
-                            const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
-                            return std::hypot(ox, oy) + std::min(std::max(qx, qy), 0.0f) - r;
-                        }));
 }
 
 }  // namespace scenes::HudLook

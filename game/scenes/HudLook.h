@@ -9,6 +9,7 @@
 #include "engine/math/Rgba.h"
 #include "engine/math/Vec2.h"
 #include "engine/render/Texture.h"
+#include "game/ui/UiShapes.h"
 
 namespace scenes::HudLook {
 
@@ -37,8 +38,7 @@ inline constexpr const char* kGear = "hud_gear";
 
 // Makes the disc and the gear if the library lacks them.
 void EnsureTextures(eng::World& world);
-// A white rounded rectangle of `size` reference pixels with corners of `radius`, painted at
-// half size; one texture per size and radius, kept under a name that says them.
-eng::TextureId RoundedRect(eng::World& world, eng::Vec2 size, float radius);
+// Rounded cards and pills, shared with the popups.
+using korvo::UiShapes::RoundedRect;
 
 }  // namespace scenes::HudLook

@@ -239,7 +239,7 @@ void BuildTutorial(UserInterfaceManager& ui, eng::SceneObject& canvas) {
 
 void BuildTapToPlay(UserInterfaceManager& ui, eng::SceneObject& canvas) {
     eng::SceneObject& panel = Panel(canvas, "TapToPlay");
-    eng::Label& title = TextAt(panel, "Title", {0.5f, 0.5f}, {0, 120}, {1000, 160}, "BUBBLETRACK", 120,
+    eng::Label& title = TextAt(panel, "Title", {0.5f, 0.5f}, {0, 120}, {1000, 160}, "BUBBLETRACK", 112,
                                eng::FontStyle::Bold, look::kText);
     title.SetShadow(look::kTextShadow, {0, -6});
     eng::Label& hint = TextAt(panel, "Hint", {0.5f, 0.5f}, {0, -80}, {900, 100}, "TAP TO PLAY", 64,
@@ -277,7 +277,7 @@ void BuildWin(UserInterfaceManager& ui, eng::SceneObject& canvas) {
     eng::World& world = canvas.GetWorld();
     eng::SceneObject& panel = Panel(canvas, "Win");
     eng::SceneObject& card = Card(panel, {880, 940}, {0, 0}, 80);
-    TextAt(card, "Title", {0.5f, 1}, {0, -110}, {820, 110}, "LEVEL COMPLETE!", 80, eng::FontStyle::Bold,
+    TextAt(card, "Title", {0.5f, 1}, {0, -110}, {820, 110}, "LEVEL COMPLETE!", 72, eng::FontStyle::Bold,
            look::kInk);
 
     // Three stars, the middle one larger and higher; each shows first as a grey slot.

@@ -8,6 +8,7 @@
 #include "engine/ui/UiRect.h"
 #include "game/effects/RandomBGGradientPicker.h"
 #include "game/flow/SceneLoader.h"
+#include "game/flow/StaticSceneLoader.h"
 #include "game/scenes/HudLook.h"
 #include "game/ui/CanvasScalerExtension.h"
 
@@ -67,7 +68,7 @@ void BuildLoadingScene(eng::World& world, const GameContent& content) {
 
     eng::SceneObject& title = Node(canvas, "Title");
     Place(title, {0.5f, 0.5f}, {0, 140}, {1000, 170});
-    auto& titleText = title.AddComponent<eng::Label>("BUBBLETRACK", 128);
+    auto& titleText = title.AddComponent<eng::Label>("BUBBLETRACK", 116);
     titleText.SetStyle(eng::FontStyle::Bold);
     titleText.SetShadow(look::kTextShadow, {0, -6});
 
@@ -84,7 +85,9 @@ void BuildLoadingScene(eng::World& world, const GameContent& content) {
 
     eng::SceneObject& statusObj = Node(canvas, "Status");
     Place(statusObj, {0.5f, 0.5f}, {0, -290}, {900, 80});
-    auto& status = statusObj.AddComponent<eng::Label>("", 46);
+    // Shown from the first frame; the loader takes it over from the next.
+    auto& status = statusObj.AddComponent<eng::Label>(
+        StaticSceneLoader::LoadingText(StaticSceneLoader::PREFIX_STATUS, 0), 46);
     status.SetStyle(eng::FontStyle::Bold);
     status.SetColor({1, 1, 1, 0.85f});
 

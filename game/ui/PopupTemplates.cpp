@@ -7,6 +7,7 @@
 #include "game/ui/PopupGenericConfirm.h"
 #include "game/ui/PopupGenericInfo.h"
 #include "game/ui/SettingsPopup.h"
+#include "game/ui/UiShapes.h"
 
 namespace korvo {
 
@@ -52,7 +53,8 @@ eng::SceneObject& BuildPopupFrame(eng::SceneObject& root, eng::Vec2 panelSize) {
     AddStandardSlide(root.AddComponent<eng::Animator>());
     eng::SceneObject& panel = Child(root, "Panel");
     AddRect(panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, panelSize);
-    panel.AddComponent<eng::UiImage>(PopupLook::PANEL);
+    panel.AddComponent<eng::UiImage>(PopupLook::PANEL)
+        .SetTexture(UiShapes::RoundedRect(root.GetWorld(), panelSize, PopupLook::PANEL_CORNER));
     return panel;
 }
 
@@ -71,15 +73,24 @@ UIButton& AddPopupButton(eng::SceneObject& parent, const std::string& name, cons
                          eng::Vec2 position, eng::Vec2 size, const eng::Rgba& color, eng::Label** caption) {
     eng::SceneObject& obj = Child(parent, name);
     AddRect(obj, {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, position, size);
-    obj.AddComponent<eng::UiImage>(color);
+    obj.AddComponent<eng::UiImage>(color).SetTexture(
+        UiShapes::RoundedRect(obj.GetWorld(), size, size.y * 0.5f));
     UIButton& button = obj.AddComponent<UIButton>();
     eng::SceneObject& text_ = Child(obj, "Label");
-    text_.AddComponent<eng::UiRect>().Stretch(8);
-    eng::Label& label = text_.AddComponent<eng::Label>(text, 40);
+    text_.AddComponent<eng::UiRect>().Stretch(12);
+    eng::Label& label = text_.AddComponent<eng::Label>(text, 38);
     label.SetWrap(true);
-    label.SetColor(PopupLook::TEXT);
+    label.SetStyle(eng::FontStyle::Bold);
+    label.SetColor(color == PopupLook::ACCENT ? PopupLook::TEXT_ON_ACCENT : PopupLook::TEXT);
     if (caption) *caption = &label;
     return button;
+}
+
+void PaintPopupButton(eng::UiImage& button, bool chosen) {
+    button.SetColor(chosen ? PopupLook::ACCENT : PopupLook::BUTTON);
+    for (eng::Transform* child : button.Owner().GetTransform().Children())
+        if (eng::Label* caption = child->Owner().GetComponent<eng::Label>())
+            caption->SetColor(chosen ? PopupLook::TEXT_ON_ACCENT : PopupLook::TEXT);
 }
 
 eng::ObjectTemplate ConfirmPopupTemplate() {

@@ -1,5 +1,5 @@
 // The look of the ready-made popups, built in code: a dimmer over the screen that stops
-// touches, a panel with a title, a body and buttons, and the "IN" and "OUT" animator states
+// touches, a rounded card with a title, a body and pill buttons, and the "IN" and "OUT" animator states
 // (the panel slides up from below while the popup fades in, and back down as it fades out).
 // The slides run on unscaled time: popups mostly come up while the game is frozen.
 //
@@ -28,11 +28,13 @@ inline constexpr float SLIDE_SECONDS = 0.3f;
 // How far below its resting place the panel starts, in reference pixels.
 inline constexpr float SLIDE_DISTANCE = 1500.0f;
 inline constexpr int LAYER_SORT_ORDER = 100;
-inline const eng::Rgba DIMMER{0, 0, 0, 0.6f};
-inline const eng::Rgba PANEL{0.15f, 0.17f, 0.25f, 1};
-inline const eng::Rgba BUTTON{0.30f, 0.33f, 0.42f, 1};
-inline const eng::Rgba ACCENT{0.22f, 0.58f, 0.95f, 1};
-inline const eng::Rgba TEXT{1, 1, 1, 1};
+inline const eng::Rgba DIMMER = eng::Rgba::FromBytes(0x06, 0x04, 0x18, 0xB3);
+inline const eng::Rgba PANEL = eng::Rgba::FromBytes(0xFD, 0xFB, 0xFF);
+inline const eng::Rgba BUTTON = eng::Rgba::FromBytes(0xE9, 0xE5, 0xF3);
+inline const eng::Rgba ACCENT = eng::Rgba::FromBytes(0x7B, 0x5C, 0xFF);
+inline const eng::Rgba TEXT = eng::Rgba::FromBytes(0x2B, 0x22, 0x50);  // on the panel and on BUTTON
+inline const eng::Rgba TEXT_ON_ACCENT = eng::Rgba::White();
+inline constexpr float PANEL_CORNER = 72;
 }  // namespace PopupLook
 
 // Adds the standard "IN" and "OUT" states (animating the child "Panel") on unscaled time.
@@ -47,11 +49,14 @@ eng::Label& AddPopupLabel(eng::SceneObject& parent, const std::string& name, con
                           float size, float top, eng::Vec2 rectSize,
                           eng::FontStyle style = eng::FontStyle::Regular);
 
-// A UIButton with an image and a caption, centred at `position` from its parent's bottom
+// A UIButton with a pill image and a caption, centred at `position` from its parent's bottom
 // centre. The caption label is returned through `caption` when given.
 UIButton& AddPopupButton(eng::SceneObject& parent, const std::string& name, const std::string& text,
                          eng::Vec2 position, eng::Vec2 size, const eng::Rgba& color = PopupLook::BUTTON,
                          eng::Label** caption = nullptr);
+
+// Colours a popup button as chosen (ACCENT) or not (BUTTON), its caption to match.
+void PaintPopupButton(eng::UiImage& button, bool chosen);
 
 eng::ObjectTemplate ConfirmPopupTemplate();
 eng::ObjectTemplate InfoPopupTemplate();

@@ -69,9 +69,8 @@ void PopupSettings::setVibration(bool on) {
 void PopupSettings::Refresh() {
     for (size_t i = 0; i < volumeButtons.size(); ++i)
         if (eng::UiImage* img = volumeButtons[i].Get())
-            img->SetColor(VOLUME_CHOICES[i] == _volumeState ? PopupLook::ACCENT : PopupLook::BUTTON);
-    if (eng::UiImage* img = vibrationButton.Get())
-        img->SetColor(_vibration ? PopupLook::ACCENT : PopupLook::BUTTON);
+            PaintPopupButton(*img, VOLUME_CHOICES[i] == _volumeState);
+    if (eng::UiImage* img = vibrationButton.Get()) PaintPopupButton(*img, _vibration);
     if (eng::Label* l = vibrationField.Get()) l->SetText(_vibration ? "On" : "Off");
 }
 

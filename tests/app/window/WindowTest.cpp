@@ -17,8 +17,8 @@ namespace fs = std::filesystem;
 class Window : public bt::test::ProgramFixture {
 protected:
     std::string Run(const std::string& prefix, const std::string& args, int& rc) {
-        return RunBinary("--frames 30 --data-dir " + (dir / "data").string() + " --log " + (dir / "log.txt").string() +
-                             " " + args,
+        return RunBinary("--frames 30 --data-dir " + (dir / "data").string() + " --log " +
+                             (dir / "log.txt").string() + " " + args,
                          rc, prefix);
     }
 };

@@ -33,8 +33,8 @@ TEST_F(LifetimeTest, HooksRunInContractOrder) {
     world.SendApplicationPause(true);
     Destroy(obj);
     world.Step(kDt);
-    EXPECT_EQ(HookLog(), (std::vector<std::string>{"a:disabled", "a:enabled", "a:paused", "a:disabled",
-                                                   "a:destroyed"}));
+    EXPECT_EQ(HookLog(),
+              (std::vector<std::string>{"a:disabled", "a:enabled", "a:paused", "a:disabled", "a:destroyed"}));
 }
 
 TEST_F(LifetimeTest, DestroyedObjectReadsAsNullOnlyAfterTheFramesUpdates) {

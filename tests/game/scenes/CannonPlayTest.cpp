@@ -190,7 +190,9 @@ struct DrawCase {
     std::map<EBubbleType, bool> allowed;  // every value that may come, and must come
 };
 
-void PrintTo(const DrawCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DrawCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CannonDraw : public LevelPlay, public ::testing::WithParamInterface<DrawCase> {};
 

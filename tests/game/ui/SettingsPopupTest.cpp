@@ -54,10 +54,16 @@ TEST_F(SettingsPopupTest, TheSoundAndVibrationChoicesChangeTheSoundManagerAndAre
         EXPECT_EQ(sm.getVolumeState(), c.state);
         EXPECT_EQ(Store().GetInt(korvo::SoundManager::SETTINGS_AUDIO, -1), c.stored);
         EXPECT_EQ(p.volumeState(), c.state);
-        for (size_t i = 0; i < 3; ++i)
-            EXPECT_EQ(p.volumeButtons[i]->Color() == korvo::PopupLook::ACCENT,
-                      PopupSettings::VOLUME_CHOICES[i] == c.state)
+        for (size_t i = 0; i < 3; ++i) {
+            const bool chosen = PopupSettings::VOLUME_CHOICES[i] == c.state;
+            EXPECT_EQ(p.volumeButtons[i]->Color() == korvo::PopupLook::ACCENT, chosen)
                 << "only the chosen one is highlighted";
+            const auto* caption =
+                p.volumeButtons[i]->Owner().GetTransform().Children()[0]->Owner().GetComponent<eng::Label>();
+            ASSERT_NE(caption, nullptr);
+            EXPECT_EQ(caption->Color(), chosen ? korvo::PopupLook::TEXT_ON_ACCENT : korvo::PopupLook::TEXT)
+                << "its caption stays readable";
+        }
     }
 
     TapAndSettle(Part(p, "VibrationToggle"));
