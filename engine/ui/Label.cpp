@@ -35,6 +35,16 @@ void Label::SetWrap(bool wrap) {
     _wrap = wrap;
 }
 
+void Label::SetShrinkToFit(bool shrink) {
+    if (_shrinkToFit != shrink) _dirty = true;
+    _shrinkToFit = shrink;
+}
+
+float Label::DrawnSize() {
+    Refresh();
+    return _drawnSize;
+}
+
 void Label::SetLineSpacing(float spacing) {
     if (!(spacing > 0) || !std::isfinite(spacing) || spacing == _lineSpacing) return;
     _lineSpacing = spacing;
@@ -67,7 +77,14 @@ void Label::Refresh() {
     float rasterScale = std::fabs(GetTransform().LossyScale().y);
     if (!(rasterScale > 1e-6f) || !std::isfinite(rasterScale)) rasterScale = 1;
     Font& font = GetFont();
-    const int bucket = Font::BucketFor(_size * rasterScale);
+    if (_dirty || rect.Width() != _laidWidth) {
+        _drawnSize = _size;
+        if (_shrinkToFit && !_wrap && rect.Width() > 0) {
+            const float width = font.Measure(_text, _size, 0).x;
+            if (width > rect.Width()) _drawnSize = _size * rect.Width() / width;
+        }
+    }
+    const int bucket = Font::BucketFor(_drawnSize * rasterScale);
     const bool stale = _block.atlas && _block.atlas->Generation() != _laidGeneration;
     if (_dirty || stale || bucket != _laidBucket || rect.Width() != _laidWidth) {
         TextLayoutOptions options;
@@ -79,7 +96,7 @@ void Label::Refresh() {
         options.alignWidth = rect.Width();
         options.lineSpacing = _lineSpacing;
         options.rasterScale = rasterScale;
-        _block = font.Layout(_text, _size, _quads, options);
+        _block = font.Layout(_text, _drawnSize, _quads, options);
         _laidGeneration = _block.atlas ? _block.atlas->Generation() : 0;
         _laidBucket = bucket;
         _laidWidth = rect.Width();

@@ -37,6 +37,12 @@ public:
     void SetWrap(bool wrap);
     float LineSpacing() const { return _lineSpacing; }
     void SetLineSpacing(float spacing);
+    // A single line wider than the rectangle is drawn smaller until it fits (never larger
+    // than its size); for values whose length varies, such as "8" and "2048".
+    bool ShrinkToFit() const { return _shrinkToFit; }
+    void SetShrinkToFit(bool shrink);
+    // The size the text is drawn at: its size, or less when shrunk to fit.
+    float DrawnSize();
 
     // Width 0 turns the outline off; it is drawn as copies offset by `width` canvas units.
     void SetOutline(const Rgba& color, float width);
@@ -67,6 +73,7 @@ private:
     float _size = 36;
     UiAlign _align = UiAlign::Center;
     bool _wrap = false;
+    bool _shrinkToFit = false;
     float _lineSpacing = 1;
     Rgba _outlineColor = Rgba::Black();
     float _outlineWidth = 0;
@@ -78,6 +85,7 @@ private:
     TextBlock _block;
     Vec2 _origin;
     bool _dirty = true;
+    float _drawnSize = 36;
     float _laidWidth = -1;
     int _laidBucket = 0;
     uint32_t _laidGeneration = 0;

@@ -205,9 +205,10 @@ void BuildTopBar(UserInterfaceManager& ui, eng::SceneObject& hud) {
     Place(bubble, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {166, 166});
     ui._goalTint = &Picture(bubble, look::kChip, Named(world, eng::Textures::kBall));
     eng::SceneObject& goalValue = Node(goal, "GoalText");
-    Fill(goalValue);
+    Place(goalValue, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {146, 110});
     eng::Label& goalText = Text(goalValue, "", 66, eng::FontStyle::Bold, look::kText);
     goalText.SetOutline({0, 0, 0, 0.35f}, 3);
+    goalText.SetShrinkToFit(true);  // "2048" inside the bubble
     ui._goalText = &goalText;
     eng::SceneObject& tag = Node(goal, "GoalTag");
     Place(tag, {0.5f, 0}, {0.5f, 0.5f}, {0, 2}, {116, 42});

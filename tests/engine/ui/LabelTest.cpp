@@ -92,6 +92,29 @@ TEST_F(LabelTest, WrapsAtTheRectangleWidthWhenAsked) {
     EXPECT_LE(ink.max.x, 740 + 2);
 }
 
+// The rectangle is 400 wide: a line that fits keeps its size, a longer one is drawn smaller
+// to fit, and shrinking is off unless asked for.
+TEST_F(LabelTest, ShrinkToFitNarrowsOnlyALineTooWide) {
+    Canvas& canvas = MakeCanvas(world);
+    Label& fits = MakeLabel(canvas, "2048", 100, UiAlign::Center);
+    Label& wide = MakeLabel(canvas, "2048 2048 2048", 100, UiAlign::Center);
+    Label& plain = MakeLabel(canvas, "2048 2048 2048", 100, UiAlign::Center);
+    fits.SetShrinkToFit(true);
+    wide.SetShrinkToFit(true);
+    world.Step(test::kDt);
+    EXPECT_FLOAT_EQ(fits.DrawnSize(), 100);
+    EXPECT_FLOAT_EQ(plain.DrawnSize(), 100);
+    EXPECT_LT(wide.DrawnSize(), 100);
+    const UiBox ink = InkBounds(wide);
+    EXPECT_GE(ink.min.x, 340 - 1);
+    EXPECT_LE(ink.max.x, 740 + 1);
+    EXPECT_GT(InkBounds(plain).max.x, 740) << "unshrunk, it overflows";
+    // A shorter text grows back to the label's size.
+    wide.SetText("8");
+    world.Step(test::kDt);
+    EXPECT_FLOAT_EQ(wide.DrawnSize(), 100);
+}
+
 TEST_F(LabelTest, FollowsTheCanvasScaleWithSharperGlyphs) {
     Camera::SetScreenSize(world, 1440, 2560);
     Canvas& canvas = MakeCanvas(world);
