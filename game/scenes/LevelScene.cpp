@@ -260,6 +260,8 @@ std::shared_ptr<GameContent> LoadGameContent(const fs::path& contentDir) {
         else
             eng::Log::Error(error);
     }
+    for (const TrackData& t : c->tracks)
+        if (auto tmpl = MakeTrackTemplate(t.name, t.points)) c->trackTemplates.push_back(std::move(*tmpl));
     ReadBuildList(contentDir, *c);
     return c;
 }
@@ -330,9 +332,7 @@ void BuildLevelScene(eng::World& world, const GameContent& content, const conten
 
     eng::SceneObject& tracksObj = world.CreateObject("TrackManager");
     auto& tracks = tracksObj.AddComponent<TrackManager>();
-    for (const TrackData& t : content.tracks)
-        if (auto tmpl = MakeTrackTemplate(t.name, t.points))
-            tracks.trackTemplates.push_back(std::move(*tmpl));
+    tracks.trackTemplates = content.trackTemplates;
 
     FeedbackManager::CreateDefault(world);
     world.CreateObject("GameEventsManager").AddComponent<GameEventsManager>();

@@ -49,6 +49,8 @@ struct GameContent {
     effects::ParticleEffectLibrary effects;
     // content/tracks, by name; the track manager picks among these.
     std::vector<TrackData> tracks;
+    // A template per track that makes a path, in the same order; made once, shared by levels.
+    std::vector<eng::ObjectTemplate> trackTemplates;
     // The build list's scene names and, by the same index, each level scene's file ("" for
     // the loading scene).
     std::vector<std::string> sceneNames;
