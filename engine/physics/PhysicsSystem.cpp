@@ -284,16 +284,18 @@ void PhysicsSystem::Dispatch() {
 }
 
 void PhysicsSystem::Notify(Collider& self, const Ref<Collider>& other) {
-    // A snapshot: hooks may add or remove components of this very object.
-    std::vector<Ref<Component>> components;
-    components.reserve(self.Owner().Components().size());
+    // A snapshot: hooks may add or remove components of this very object. Its storage is
+    // reused from report to report (taken, so a hook that reaches here again gets its own).
+    std::vector<Ref<Component>> components = std::move(_notifyScratch);
+    components.clear();
     for (const auto& c : self.Owner().Components()) components.emplace_back(c.get());
     for (const Ref<Component>& rc : components) {
         Component* c = rc.Get();
         Collider* o = other.Get();
-        if (!o) return;
+        if (!o) break;
         if (c && c->ActiveAndEnabled()) c->OnTriggerContact(*o);
     }
+    _notifyScratch = std::move(components);
 }
 
 bool PhysicsSystem::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& out,

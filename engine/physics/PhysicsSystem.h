@@ -106,7 +106,7 @@ private:
     void AddContact(uint64_t key, Collider* a, Collider* b);
     bool WasInContact(uint64_t key) const;
     static uint64_t PairKey(uint32_t a, uint32_t b);
-    static void Notify(Collider& self, const Ref<Collider>& other);
+    void Notify(Collider& self, const Ref<Collider>& other);
 
     std::vector<Collider*> _colliders;   // registration order
     std::vector<Collider*> _sweepOrder;  // sorted by lower x bound at the last sweep
@@ -117,6 +117,7 @@ private:
     std::vector<Report> _reports;
     std::vector<Contact> _contacts;      // pairs overlapping at the end of the last pass, by key
     std::vector<Contact> _nextContacts;  // being built by this pass
+    std::vector<Ref<Component>> _notifyScratch;
     uint32_t _nextSerial = 1;
 };
 
