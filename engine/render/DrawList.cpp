@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/SceneObject.h"
+#include "engine/render/Material.h"
 #include "engine/render/RenderBackend.h"
 
 namespace eng {
@@ -11,6 +12,20 @@ namespace eng {
 void Drawable::OnCreated() {
     GetWorld().System<DrawList>().Register(*this);
     OnDrawableCreated();
+}
+
+DrawItem Drawable::MaterialItem(DrawKind kind, const Material& material) const {
+    DrawItem item;
+    item.kind = kind;
+    item.layer = _sortingLayer;
+    item.order = _sortingOrder;
+    item.color = material.Color();
+    item.texture = material.MainTexture();
+    item.textureOffset = material.TextureOffset();
+    item.textureTiling = material.TextureTiling();
+    item.material = &material;
+    item.source = Id();
+    return item;
 }
 
 DrawList::DrawList(World&) {

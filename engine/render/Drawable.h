@@ -4,11 +4,16 @@
 // draw phase, the list advances it (trails record, particles simulate) and then collects it.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/Component.h"
 
 namespace eng {
 
 class DrawList;
+class Material;
+struct DrawItem;
+enum class DrawKind : uint8_t;
 
 class Drawable : public Component {
 public:
@@ -29,6 +34,9 @@ public:
 
 protected:
     virtual void OnDrawableCreated() {}
+    // An item of `kind` with this drawable's sorting keys and id and the material's colour,
+    // texture and texture placement; the caller adds where it goes and its vertices.
+    DrawItem MaterialItem(DrawKind kind, const Material& material) const;
 
 private:
     int _sortingLayer = 0;

@@ -47,33 +47,26 @@ void MeshRenderer::CollectDraw(DrawList& out) {
     if (!_visible) return;
     const Transform& t = GetTransform();
     Vec3 scale = t.LossyScale();
-    DrawItem item;
+    DrawKind kind = DrawKind::Circle;
     switch (_kind) {
         case MeshKind::Circle:
-            item.kind = DrawKind::Circle;
+            kind = DrawKind::Circle;
             break;
         case MeshKind::Quad:
-            item.kind = DrawKind::Quad;
+            kind = DrawKind::Quad;
             break;
         case MeshKind::Sprite:
-            item.kind = DrawKind::Sprite;
+            kind = DrawKind::Sprite;
             break;
         case MeshKind::TrackStrip:
-            item.kind = DrawKind::TrackStrip;
+            kind = DrawKind::TrackStrip;
             break;
     }
-    item.layer = SortingLayer();
-    item.order = SortingOrder();
+    DrawItem item = MaterialItem(kind, _material);
     item.position = t.Position();
     item.z = item.position.z;
     item.size = {std::fabs(_size.x * scale.x), std::fabs(_size.y * scale.y)};
     item.rotation = t.Rotation().AngleZ();
-    item.color = _material.Color();
-    item.texture = _material.MainTexture();
-    item.textureOffset = _material.TextureOffset();
-    item.textureTiling = _material.TextureTiling();
-    item.material = &_material;
-    item.source = Id();
     if (_kind == MeshKind::TrackStrip) {
         if (_strip.size() < 2) return;
         item.first = out.VertexCount();

@@ -177,18 +177,9 @@ void ParticleSystem::Advance(float dt, double /*now*/) {
 
 void ParticleSystem::CollectDraw(DrawList& out) {
     if (_particles.empty()) return;
-    DrawItem item;
-    item.kind = DrawKind::Particles;
-    item.layer = SortingLayer();
-    item.order = SortingOrder();
+    DrawItem item = MaterialItem(DrawKind::Particles, _material);
     item.position = GetTransform().Position();
     item.z = item.position.z;
-    item.color = _material.Color();
-    item.texture = _material.MainTexture();
-    item.textureOffset = _material.TextureOffset();
-    item.textureTiling = _material.TextureTiling();
-    item.material = &_material;
-    item.source = Id();
     item.first = out.ParticleCount();
     item.count = uint32_t(_particles.size());
     for (const Particle& p : _particles) out.AddParticle({p.position, p.size, p.rotation, p.color});

@@ -34,19 +34,10 @@ void TrailRenderer::Advance(float /*dt*/, double now) {
 
 void TrailRenderer::CollectDraw(DrawList& out) {
     if (_points.size() < 2) return;
-    DrawItem item;
-    item.kind = DrawKind::Trail;
-    item.layer = SortingLayer();
-    item.order = SortingOrder();
+    DrawItem item = MaterialItem(DrawKind::Trail, _material);
     item.position = _points.back().position;
     item.z = item.position.z;
     item.size = {_width, _width};
-    item.color = _material.Color();
-    item.texture = _material.MainTexture();
-    item.textureOffset = _material.TextureOffset();
-    item.textureTiling = _material.TextureTiling();
-    item.material = &_material;
-    item.source = Id();
     item.first = out.VertexCount();
     item.count = uint32_t(_points.size());
     float u = 0;
