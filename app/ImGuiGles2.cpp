@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/backend/sdl/GlesShaders.h"
+
 namespace bt {
 
 namespace {
@@ -36,22 +38,6 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum kind, const char* source, std::string& error) {
-    GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[512] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        error = std::string("the debug panel's shader does not compile: ") + log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 }  // namespace
 
 ImGuiGles2::~ImGuiGles2() {
@@ -63,26 +49,10 @@ ImGuiGles2::~ImGuiGles2() {
 }
 
 bool ImGuiGles2::Init(std::string& error) {
-    GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, error);
-    if (!vs) return false;
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader, error);
-    if (!fs) {
-        glDeleteShader(vs);
-        return false;
-    }
-    _program = glCreateProgram();
-    glAttachShader(_program, vs);
-    glAttachShader(_program, fs);
-    glBindAttribLocation(_program, kPosition, "a_position");
-    glBindAttribLocation(_program, kUv, "a_uv");
-    glBindAttribLocation(_program, kColor, "a_color");
-    glLinkProgram(_program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = 0;
-    glGetProgramiv(_program, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        error = "the debug panel's shader does not link";
+    _program = eng::BuildProgram(kVertexShader, kFragmentShader,
+                                 {{kPosition, "a_position"}, {kUv, "a_uv"}, {kColor, "a_color"}}, error);
+    if (!_program) {
+        error = "the debug panel's " + error;
         return false;
     }
     _projection = glGetUniformLocation(_program, "u_projection");

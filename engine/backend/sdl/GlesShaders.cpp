@@ -87,21 +87,19 @@ GLuint Compile(GLenum type, const char* source, std::string& error) {
 
 }  // namespace
 
-bool BuildBatchProgram(BatchProgram& out, std::string& error) {
-    GLuint vs = Compile(GL_VERTEX_SHADER, kVertexSource, error);
-    if (!vs) return false;
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentSource, error);
+GLuint BuildProgram(const char* vertexSource, const char* fragmentSource,
+                    std::initializer_list<AttributeBinding> attributes, std::string& error) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, error);
+    if (!vs) return 0;
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, error);
     if (!fs) {
         glDeleteShader(vs);
-        return false;
+        return 0;
     }
     GLuint p = glCreateProgram();
     glAttachShader(p, vs);
     glAttachShader(p, fs);
-    glBindAttribLocation(p, BatchProgram::kPosition, "a_position");
-    glBindAttribLocation(p, BatchProgram::kUv, "a_uv");
-    glBindAttribLocation(p, BatchProgram::kColor, "a_color");
-    glBindAttribLocation(p, BatchProgram::kShape, "a_shape");
+    for (const AttributeBinding& a : attributes) glBindAttribLocation(p, a.location, a.name);
     glLinkProgram(p);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -114,8 +112,19 @@ bool BuildBatchProgram(BatchProgram& out, std::string& error) {
         glGetProgramInfoLog(p, GLsizei(log.size()), nullptr, log.data());
         error = std::string("shader link: ") + log.data();
         glDeleteProgram(p);
-        return false;
+        return 0;
     }
+    return p;
+}
+
+bool BuildBatchProgram(BatchProgram& out, std::string& error) {
+    GLuint p = BuildProgram(kVertexSource, kFragmentSource,
+                            {{BatchProgram::kPosition, "a_position"},
+                             {BatchProgram::kUv, "a_uv"},
+                             {BatchProgram::kColor, "a_color"},
+                             {BatchProgram::kShape, "a_shape"}},
+                            error);
+    if (!p) return false;
     out.program = p;
     out.screenScale = glGetUniformLocation(p, "u_screenScale");
     out.texture = glGetUniformLocation(p, "u_texture");

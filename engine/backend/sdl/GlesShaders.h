@@ -7,6 +7,7 @@
 #include <GLES2/gl2.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 namespace eng {
@@ -37,5 +38,14 @@ struct BatchProgram {
 
 // Compiles and links the program; on failure returns false with the compiler's log.
 bool BuildBatchProgram(BatchProgram& out, std::string& error);
+
+struct AttributeBinding {
+    GLuint location;
+    const char* name;
+};
+// Compiles both stages and links them with each attribute at its location: the program, or 0
+// with the compiler's or linker's log in `error`.
+GLuint BuildProgram(const char* vertexSource, const char* fragmentSource,
+                    std::initializer_list<AttributeBinding> attributes, std::string& error);
 
 }  // namespace eng
