@@ -194,12 +194,31 @@ LineOfSight& BuildAimLine(eng::World& world, eng::SceneObject& parent, const cha
 }
 
 // A quad behind the play field that the picker dresses in a backdrop unlike the last level's.
-void BuildBackdrop(eng::World& world, const eng::Camera& cam) {
+eng::Vec2 BackdropSize(const eng::Camera& cam) {
+    return {cam.HalfWidth() * 2 * kBackdropMargin, cam.HalfHeight() * 2 * kBackdropMargin};
+}
+
+// Keeps the backdrop over the whole view when the window changes shape during a level.
+class BackdropFit final : public eng::Component {
+public:
+    eng::Ref<eng::Camera> camera;
+    eng::Ref<eng::MeshRenderer> quad;
+
+    void OnUpdate() override {
+        const eng::Camera* cam = camera.Get();
+        eng::MeshRenderer* q = quad.Get();
+        if (cam && q) q->SetSize(BackdropSize(*cam));
+    }
+};
+
+void BuildBackdrop(eng::World& world, eng::Camera& cam) {
     eng::SceneObject& bg = world.CreateObject("Background");
     const eng::Vec3 at = cam.GetTransform().Position();
     bg.GetTransform().SetPosition({at.x, at.y, at.z + kBackdropDistance});
-    const eng::Vec2 size{cam.HalfWidth() * 2 * kBackdropMargin, cam.HalfHeight() * 2 * kBackdropMargin};
-    auto& quad = bg.AddComponent<eng::MeshRenderer>(eng::MeshKind::Quad, size);
+    auto& quad = bg.AddComponent<eng::MeshRenderer>(eng::MeshKind::Quad, BackdropSize(cam));
+    auto& fit = bg.AddComponent<BackdropFit>();
+    fit.camera = &cam;
+    fit.quad = &quad;
     quad.SetSortingOrder(kBackdropOrder);
     auto& picker = bg.AddComponent<RandomBGGradientPicker>();
     picker.materials = MakeBackdropMaterials(world);

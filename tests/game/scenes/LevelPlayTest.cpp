@@ -3,6 +3,7 @@
 #include "LevelPlayFixture.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/audio/SoundManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/gameplay/BlackHole.h"
@@ -45,6 +46,20 @@ TEST_F(LevelPlay, SceneHoldsTheSharedObjectsAndTheLevel) {
     EXPECT_NEAR(TheCannon().GetTransform().Position().y, -9.6f + 1.92f, 1e-4f);
     ASSERT_NE(TheCannon().LoadedBubble(), nullptr);
     EXPECT_FLOAT_EQ(TheCannon().BallDiameter(), TheCannon().LoadedBubble()->Diameter() * 0.65f);
+}
+
+// A window turned wide during a level: the backdrop grows to cover the wider view.
+TEST_F(LevelPlay, TheBackdropCoversTheViewAfterTheScreenChangesShape) {
+    Load(R"({"goalValue": "B_64", "startingQueue": ["B_2", "B_4"], "track": "line"})");
+    eng::SceneObject* bg = world.Find("Background");
+    ASSERT_NE(bg, nullptr);
+    auto* quad = bg->GetComponent<eng::MeshRenderer>();
+    ASSERT_NE(quad, nullptr);
+    eng::Camera::SetScreenSize(world, 1920, 1080);
+    Step();
+    const eng::Camera* cam = eng::Camera::Main();
+    EXPECT_GE(quad->Size().x, cam->HalfWidth() * 2);
+    EXPECT_GE(quad->Size().y, cam->HalfHeight() * 2);
 }
 
 TEST_F(LevelPlay, ReloadKeepsOneOfEachSurvivor) {
