@@ -166,6 +166,7 @@ bool SdlPlatform::Open(std::string& error) {
         _vsync = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
     else
         SDL_GL_SetSwapInterval(0);
+    _pacer = FramePacer(_config.targetFrameRate, _vsync);
     UpdateDrawableSize();
     _renderer->SetViewport(_drawableWidth, _drawableHeight);
     if (!_renderer->Init(_config.fontFile, error)) {
@@ -381,12 +382,12 @@ void SdlPlatform::Present(World& world) {
     }
     if (_overlay) _overlay();
     SDL_GL_SwapWindow(_window);
-    if (!_config.offscreen && !_vsync && _config.targetFrameRate > 0) {
-        // No vsync: sleep off the rest of the frame so the game does not spin at full speed.
-        double frame = 1.0 / _config.targetFrameRate;
-        double spent =
+    if (!_config.offscreen && _presentCounter != 0) {
+        // Sleep off the rest of a frame that vsync did not hold, so the game does not spin.
+        const double spent =
             double(SDL_GetPerformanceCounter() - _presentCounter) / double(SDL_GetPerformanceFrequency());
-        if (spent < frame) SDL_Delay(Uint32((frame - spent) * 1000.0));
+        const double wait = _pacer.WaitAfter(spent);
+        if (wait > 0) SDL_Delay(Uint32(wait * 1000.0));
     }
     _presentCounter = SDL_GetPerformanceCounter();
 }

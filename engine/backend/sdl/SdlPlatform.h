@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/backend/sdl/FramePacer.h"
 #include "engine/backend/sdl/GlesRenderer.h"
 #include "engine/core/Platform.h"
 #include "engine/input/Keyboard.h"
@@ -105,6 +106,7 @@ private:
     bool _focused = true;
     bool _quit = false;
     bool _vsync = false;
+    FramePacer _pacer{0, false};
     uint64_t _frameLimit = 0, _framesPolled = 0;
     uint64_t _lastCounter = 0, _presentCounter = 0;
 
