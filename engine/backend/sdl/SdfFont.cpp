@@ -17,8 +17,10 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "engine/backend/sdl/SdfFont.h"
 #include "engine/core/Log.h"
@@ -92,15 +94,10 @@ bool SdfFont::Load(const std::filesystem::path& file) {
         for (int x = 0; x < 4; ++x) _atlas.SetPixel(wx + x, wy + y, Rgba::White());
     _whiteUv = {(float(wx) + 2) / kAtlasWidth, (float(wy) + 2) / kAtlasHeight};
 
-    for (uint32_t c = kFirstAscii; c <= kLastAscii; ++c) Bake(c);
-    Bake(kReplacement);
-    _asciiKerning.assign(size_t(kAsciiCount) * kAsciiCount, 0.0f);
-    for (int a = 0; a < kAsciiCount; ++a)
-        for (int b = 0; b < kAsciiCount; ++b)
-            _asciiKerning[size_t(a) * kAsciiCount + size_t(b)] =
-                float(
-                    stbtt_GetCodepointKernAdvance(&_font->info, int(kFirstAscii) + a, int(kFirstAscii) + b)) *
-                _scale;
+    // Glyphs are baked when first met (Find): baking all of ASCII here took most of the
+    // renderer's start-up.
+    // Pairs are looked up when first asked for; NaN marks one not yet looked up.
+    _asciiKerning.assign(size_t(kAsciiCount) * kAsciiCount, std::numeric_limits<float>::quiet_NaN());
     ++_revision;
     return true;
 }
@@ -171,7 +168,9 @@ float SdfFont::Kerning(uint32_t left, uint32_t right) const {
     if (left < kFirstAscii || left > kLastAscii || right < kFirstAscii || right > kLastAscii ||
         _asciiKerning.empty())
         return 0;
-    return _asciiKerning[size_t(left - kFirstAscii) * kAsciiCount + size_t(right - kFirstAscii)];
+    float& k = _asciiKerning[size_t(left - kFirstAscii) * kAsciiCount + size_t(right - kFirstAscii)];
+    if (std::isnan(k)) k = float(stbtt_GetCodepointKernAdvance(&_font->info, int(left), int(right))) * _scale;
+    return k;
 }
 
 float SdfFont::Measure(std::string_view line) {

@@ -1,7 +1,7 @@
 // The renderer's font: a TrueType file rasterised with stb_truetype into a signed distance
 // field atlas, so one bake stays sharp from a bubble's small value to a big praise text.
-// Printable ASCII is baked when the font loads; any other character is baked the first time
-// it is met. The atlas also holds a small solid white block, so untextured shapes can share
+// Each character is baked the first time it is met, so loading is quick and the atlas holds
+// what the game shows. The atlas also holds a small solid white block, so untextured shapes can share
 // a batch with text.
 //
 // Knows nothing of GL: it produces an RGBA8 image (white, the distance in alpha) with a
@@ -73,7 +73,7 @@ private:
     std::unique_ptr<FontData> _font;
     std::unordered_map<uint32_t, Glyph> _glyphs;
     std::vector<uint32_t> _missing;  // code points the font cannot show, tried once
-    std::vector<float> _asciiKerning;
+    mutable std::vector<float> _asciiKerning;
     Image _atlas;
     uint32_t _revision = 0;
     Vec2 _whiteUv;
