@@ -3,6 +3,8 @@
 
 #include <future>
 #include <memory>
+#include <string>
+#include <system_error>
 
 #include "engine/core/Log.h"
 
@@ -31,13 +33,19 @@ SoundManager::PendingSoundList SoundListInBackground(const std::filesystem::path
         std::vector<SoundClipEntry> list;
         std::vector<eng::LogLine> log;
     };
-    auto made = std::make_shared<std::future<Made>>(std::async(std::launch::async, [contentDir] {
-        eng::LogHold hold;
-        Made m;
-        m.list = LoadSoundList(contentDir);
-        m.log = hold.Take();
-        return m;
-    }));
+    std::shared_ptr<std::future<Made>> made;
+    try {
+        made = std::make_shared<std::future<Made>>(std::async(std::launch::async, [contentDir] {
+            eng::LogHold hold;
+            Made m;
+            m.list = LoadSoundList(contentDir);
+            m.log = hold.Take();
+            return m;
+        }));
+    } catch (const std::system_error& e) {
+        eng::Log::Warning(std::string("sounds: no worker thread (") + e.what() + "); making them now");
+        return [list = LoadSoundList(contentDir)]() mutable { return std::move(list); };
+    }
     return [made] {
         Made m = made->get();
         for (const eng::LogLine& line : m.log) eng::Log::Write(line.level, line.message);
