@@ -162,6 +162,8 @@ TEST_F(PlayLoop, LevelsArePlayedSavedAndResumedAfterARestart) {
         // The program starts in "Loading", which shows its progress and then the saved level.
         game.Step();
         EXPECT_EQ(game.world.System<eng::SceneManager>().ActiveSceneName(), "Loading");
+        ASSERT_NE(StaticSceneLoader::status.Get(), nullptr);
+        EXPECT_EQ(StaticSceneLoader::status->Text(), "Loading... 0%") << "shown from the first frame";
         ASSERT_TRUE(game.BeginLevel());
         EXPECT_EQ(game.SceneIndex(), 1);
         ASSERT_GE(game.loadingLines.size(), 2u);
