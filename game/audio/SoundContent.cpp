@@ -28,29 +28,44 @@ std::vector<SoundClipEntry> LoadSoundList(const std::filesystem::path& contentDi
     return SoundListFromBank(bank);
 }
 
+namespace {
+
+// A sound list with the log lines written while it was made, held for the thread that takes it.
+struct MadeSoundList {
+    std::vector<SoundClipEntry> list;
+    std::vector<eng::LogLine> log;
+
+    static MadeSoundList Make(const std::filesystem::path& contentDir) {
+        eng::LogHold hold;
+        MadeSoundList m;
+        m.list = LoadSoundList(contentDir);
+        m.log = hold.Take();
+        return m;
+    }
+    std::vector<SoundClipEntry> Take() {
+        for (const eng::LogLine& line : log) eng::Log::Write(line.level, line.message);
+        return std::move(list);
+    }
+};
+
+}  // namespace
+
 SoundManager::PendingSoundList SoundListInBackground(const std::filesystem::path& contentDir) {
-    struct Made {
-        std::vector<SoundClipEntry> list;
-        std::vector<eng::LogLine> log;
-    };
-    std::shared_ptr<std::future<Made>> made;
+#if defined(__SANITIZE_ADDRESS__)
+    // This toolchain's leak checker crashes at the exit of a process that drew with the GL
+    // driver and then ran a thread like this one, so sanitized builds make the list at once.
+    return [made = MadeSoundList::Make(contentDir)]() mutable { return made.Take(); };
+#else
+    std::shared_ptr<std::future<MadeSoundList> > made;
     try {
-        made = std::make_shared<std::future<Made>>(std::async(std::launch::async, [contentDir] {
-            eng::LogHold hold;
-            Made m;
-            m.list = LoadSoundList(contentDir);
-            m.log = hold.Take();
-            return m;
-        }));
+        made = std::make_shared<std::future<MadeSoundList> >(
+            std::async(std::launch::async, [contentDir] { return MadeSoundList::Make(contentDir); }));
     } catch (const std::system_error& e) {
         eng::Log::Warning(std::string("sounds: no worker thread (") + e.what() + "); making them now");
         return [list = LoadSoundList(contentDir)]() mutable { return std::move(list); };
     }
-    return [made] {
-        Made m = made->get();
-        for (const eng::LogLine& line : m.log) eng::Log::Write(line.level, line.message);
-        return std::move(m.list);
-    };
+    return [made] { return made->get().Take(); };
+#endif
 }
 
 }  // namespace korvo
