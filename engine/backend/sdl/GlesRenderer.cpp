@@ -66,7 +66,9 @@ bool GlesRenderer::Init(const std::filesystem::path& fontFile, std::string& erro
     return true;
 }
 
-void GlesRenderer::SetViewport(int width, int height) {
+void GlesRenderer::SetViewport(int x, int y, int width, int height) {
+    _viewportX = std::max(x, 0);
+    _viewportY = std::max(y, 0);
     _viewportWidth = std::max(width, 1);
     _viewportHeight = std::max(height, 1);
 }
@@ -95,10 +97,18 @@ void GlesRenderer::Render(World& world, const DrawList& list) {
     Rgba bg = camera ? camera->BackgroundColor() : Rgba::Black();
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, _viewportWidth, _viewportHeight);
+    glViewport(_viewportX, _viewportY, _viewportWidth, _viewportHeight);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
+    const bool bars = _viewportX > 0 || _viewportY > 0;
+    if (bars) {
+        // The bars beside (or above and below) the view; nothing is drawn into them.
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(_viewportX, _viewportY, _viewportWidth, _viewportHeight);
+    }
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
 
@@ -110,6 +120,7 @@ void GlesRenderer::Render(World& world, const DrawList& list) {
         ++_stats.items;
     }
     Flush();
+    if (bars) glDisable(GL_SCISSOR_TEST);
 }
 
 GlesRenderer::TextureChoice GlesRenderer::Choose(TextureId id) {
@@ -189,7 +200,7 @@ void GlesRenderer::ReadPixels(Image& out) const {
     out.height = _viewportHeight;
     out.pixels.resize(size_t(out.width) * size_t(out.height) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, out.width, out.height, GL_RGBA, GL_UNSIGNED_BYTE, out.pixels.data());
+    glReadPixels(_viewportX, _viewportY, out.width, out.height, GL_RGBA, GL_UNSIGNED_BYTE, out.pixels.data());
 }
 
 }  // namespace eng

@@ -45,7 +45,9 @@ public:
     bool Ready() const { return _program.program != 0; }
 
     // The framebuffer's size in pixels; the world's screen is stretched over it.
-    void SetViewport(int width, int height);
+    void SetViewport(int width, int height) { SetViewport(0, 0, width, height); }
+    // Draws into the rectangle at (x, y) from the bottom left; the rest of the frame is black.
+    void SetViewport(int x, int y, int width, int height);
     int ViewportWidth() const { return _viewportWidth; }
     int ViewportHeight() const { return _viewportHeight; }
 
@@ -111,7 +113,7 @@ private:
     std::vector<Batch> _batches;
     std::vector<Vec2> _stripPoints;  // a strip's points in pixels, reused
     std::vector<float> _stripWidths;
-    int _viewportWidth = 0, _viewportHeight = 0;
+    int _viewportX = 0, _viewportY = 0, _viewportWidth = 0, _viewportHeight = 0;
     int _screenWidth = 0, _screenHeight = 0;
     Rgba _ambient;
     FrameStats _stats;

@@ -168,13 +168,13 @@ bool SdlPlatform::Open(std::string& error) {
         SDL_GL_SetSwapInterval(0);
     _pacer = FramePacer(_config.targetFrameRate, _vsync);
     UpdateDrawableSize();
-    _renderer->SetViewport(_drawableWidth, _drawableHeight);
+    UseView();
     if (!_renderer->Init(_config.fontFile, error)) {
         error = "renderer: " + error;
         return false;
     }
     Log::Info(std::string("Display: ") + (_config.offscreen ? "offscreen " : "window ") +
-              std::to_string(_drawableWidth) + "x" + std::to_string(_drawableHeight) + ", " +
+              std::to_string(_view.width) + "x" + std::to_string(_view.height) + ", " +
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     _lastCounter = SDL_GetPerformanceCounter();
     _presentCounter = _lastCounter;
@@ -192,23 +192,53 @@ SdlPlatform::~SdlPlatform() {
     g_platformLive = false;
 }
 
+PixelRect FitAspect(int width, int height, int aspectWidth, int aspectHeight) {
+    if (width < 1 || height < 1 || aspectWidth < 1 || aspectHeight < 1) return {0, 0, width, height};
+    PixelRect r{0, 0, width, height};
+    // Compared in integers: an exact fit gets no bar from rounding.
+    if (int64_t(width) * aspectHeight > int64_t(height) * aspectWidth) {
+        r.width = std::max(1, int(std::lround(double(height) * aspectWidth / aspectHeight)));
+        r.x = (width - r.width) / 2;
+    } else if (int64_t(width) * aspectHeight < int64_t(height) * aspectWidth) {
+        r.height = std::max(1, int(std::lround(double(width) * aspectHeight / aspectWidth)));
+        r.y = (height - r.height) / 2;
+    }
+    return r;
+}
+
+Vec2 WindowToScreen(Vec2 window, Vec2 windowSize, Vec2 drawableSize, const PixelRect& view) {
+    const float sx = drawableSize.x / std::max(windowSize.x, 1.0f);
+    const float sy = drawableSize.y / std::max(windowSize.y, 1.0f);
+    // y turned to point up, then into the view.
+    const float x = window.x * sx - float(view.x);
+    const float y = drawableSize.y - window.y * sy - float(view.y);
+    return {std::clamp(x, 0.0f, float(view.width)), std::clamp(y, 0.0f, float(view.height))};
+}
+
 bool SdlPlatform::UpdateDrawableSize() {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(_window, &w, &h);
     if (w < 1 || h < 1) return false;  // minimised: keep the last size
-    bool changed = w != _drawableWidth || h != _drawableHeight;
     _drawableWidth = w;
     _drawableHeight = h;
+    const PixelRect view = _config.offscreen || !_config.keepAspect
+                               ? PixelRect{0, 0, w, h}
+                               : FitAspect(w, h, _config.width, _config.height);
+    const bool changed = view.width != _view.width || view.height != _view.height;
+    _view = view;
     return changed;
+}
+
+void SdlPlatform::UseView() {
+    _renderer->SetViewport(_view.x, _view.y, _view.width, _view.height);
 }
 
 Vec2 SdlPlatform::MouseToScreen(int x, int y) const {
     int ww = 1, wh = 1;
     SDL_GetWindowSize(_window, &ww, &wh);
-    float sx = float(_drawableWidth) / float(std::max(ww, 1)),
-          sy = float(_drawableHeight) / float(std::max(wh, 1));
-    // Pixel centres, and y turned to point up.
-    return {(float(x) + 0.5f) * sx, float(_drawableHeight) - (float(y) + 0.5f) * sy};
+    // The centre of the pixel the mouse is on.
+    return WindowToScreen({float(x) + 0.5f, float(y) + 0.5f}, {float(ww), float(wh)},
+                          {float(_drawableWidth), float(_drawableHeight)}, _view);
 }
 
 int SdlPlatform::TouchSlot(int64_t touchId, int64_t fingerId, bool allocate) {
@@ -238,7 +268,7 @@ void SdlPlatform::LiftEverything(PlatformEvents& events) {
 
 bool SdlPlatform::PollEvents(PlatformEvents& events) {
     if (!_sizeReported) {
-        events.Resized(_drawableWidth, _drawableHeight);
+        events.Resized(_view.width, _view.height);
         _sizeReported = true;
     }
     SDL_Event e;
@@ -268,10 +298,9 @@ void SdlPlatform::HandleEvent(const SDL_Event& e, PlatformEvents& events) {
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_RESIZED:
-                    if (UpdateDrawableSize()) {
-                        _renderer->SetViewport(_drawableWidth, _drawableHeight);
-                        events.Resized(_drawableWidth, _drawableHeight);
-                    }
+                    // The view moves with every resize; the game hears only of a new size.
+                    if (UpdateDrawableSize()) events.Resized(_view.width, _view.height);
+                    UseView();
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     if (_focused) {
@@ -331,8 +360,10 @@ void SdlPlatform::HandleEvent(const SDL_Event& e, PlatformEvents& events) {
             int slot = TouchSlot(e.tfinger.touchId, e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
             if (slot < 0) break;
             // Normalised to the window, top down.
-            Vec2 p{std::clamp(e.tfinger.x, 0.0f, 1.0f) * float(_drawableWidth),
-                   (1.0f - std::clamp(e.tfinger.y, 0.0f, 1.0f)) * float(_drawableHeight)};
+            const Vec2 drawable{float(_drawableWidth), float(_drawableHeight)};
+            const Vec2 p = WindowToScreen({std::clamp(e.tfinger.x, 0.0f, 1.0f) * drawable.x,
+                                           std::clamp(e.tfinger.y, 0.0f, 1.0f) * drawable.y},
+                                          drawable, drawable, _view);
             _touches[slot].position = p;
             if (e.type == SDL_FINGERDOWN)
                 events.FingerDown(slot, p);

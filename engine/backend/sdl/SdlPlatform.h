@@ -37,9 +37,24 @@ struct SdlPlatformConfig {
     bool vsync = true;
     // Frames per second aimed at when vsync is not available (desktop only).
     int targetFrameRate = 60;
+    // A window keeps the screen's shape (width : height): the game is drawn in the largest
+    // such rectangle in the middle of the window, with black bars beside it or above and below.
+    bool keepAspect = true;
     // The renderer's font; empty picks the usual DejaVu Sans Bold.
     std::filesystem::path fontFile;
 };
+
+// A rectangle of drawable pixels, (x, y) its bottom left corner.
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const PixelRect&) const = default;
+};
+// The largest rectangle of the shape aspectWidth : aspectHeight centred in width x height.
+PixelRect FitAspect(int width, int height, int aspectWidth, int aspectHeight);
+// A point of the window (in window units, top down, as SDL gives them) as a point of the
+// screen drawn in `view`, in drawable pixels with y up; points over the bars land on the
+// screen's nearest edge.
+Vec2 WindowToScreen(Vec2 window, Vec2 windowSize, Vec2 drawableSize, const PixelRect& view);
 
 class SdlPlatform final : public Platform {
 public:
@@ -56,8 +71,10 @@ public:
     // Draws the world's draw list (unless this renderer is installed as the list's backend and
     // drew it already), takes a requested screenshot, runs the overlay hook, swaps.
     void Present(World& world) override;
-    int ScreenWidth() const override { return _drawableWidth; }
-    int ScreenHeight() const override { return _drawableHeight; }
+    int ScreenWidth() const override { return _view.width; }
+    int ScreenHeight() const override { return _view.height; }
+    // Where the screen sits in the window's drawable (all of it offscreen).
+    PixelRect View() const { return _view; }
 
     bool IsOffscreen() const { return _config.offscreen; }
     // Stop after this many frames (0: never).
@@ -93,6 +110,7 @@ private:
     bool Open(std::string& error);
     void HandleEvent(const SDL_Event& e, PlatformEvents& events);
     Vec2 MouseToScreen(int x, int y) const;
+    void UseView();
     int TouchSlot(int64_t touchId, int64_t fingerId, bool allocate);
     void LiftEverything(PlatformEvents& events);
     bool UpdateDrawableSize();
@@ -101,7 +119,8 @@ private:
     SDL_Window* _window = nullptr;
     void* _context = nullptr;
     std::unique_ptr<GlesRenderer> _renderer = std::make_unique<GlesRenderer>();
-    int _drawableWidth = 0, _drawableHeight = 0;
+    int _drawableWidth = 0, _drawableHeight = 0;  // the whole window, in pixels
+    PixelRect _view;                              // the game's screen within it
     bool _sizeReported = false;
     bool _focused = true;
     bool _quit = false;
