@@ -4,8 +4,9 @@
 // context (Mesa), so nothing needs a display; frames then step a fixed time, as headless.
 //
 // One platform at a time: it owns SDL's video subsystem from Create to destruction.
-// Positions it reports are drawable pixels, origin bottom left, y up; the mouse's left button
-// is finger TouchInput::kMouseFingerId and touch fingers get the ids 0 … 9.
+// Positions it reports are pixels of the game's screen (in a window, the view that keeps the
+// screen's shape), origin bottom left, y up; the mouse's left button is finger
+// TouchInput::kMouseFingerId and touch fingers get the ids 0 … 9.
 #pragma once
 
 #include <cstdint>
