@@ -144,7 +144,8 @@ def spiral():
 
 
 def zigzag():
-    c = [(-6.6, 8.0), (4.5, 6.9), (-4.5, 4.1), (4.5, 1.3), (-4.5, -1.5), (2.6, -4.2)]
+    # The first pass runs under the HUD's goal circle no higher than the other tracks' top rows.
+    c = [(-6.6, 7.5), (4.5, 6.4), (-4.5, 4.1), (4.5, 1.3), (-4.5, -1.5), (2.6, -4.2)]
     return rounded(c, 1.2)
 
 
@@ -193,7 +194,8 @@ def vortex():
 
 def meander():
     # Up and down in four columns; the turns at the bottom face the cannon.
-    xs, top, bottom = [-3.9, -1.3, 1.3, 3.9], 6.6, -3.7
+    # The top turn stays clear of the HUD's goal circle.
+    xs, top, bottom = [-3.9, -1.3, 1.3, 3.9], 6.0, -3.7
     c = [(xs[0], 10.6)]
     for i, x in enumerate(xs):
         down = i % 2 == 0
