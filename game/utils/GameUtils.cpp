@@ -47,7 +47,10 @@ std::string FormatFixed(double v, int decimals, bool groups) {
         for (size_t pos = intPart.size(); pos > 3; pos -= 3) intPart.insert(pos - 3, 1, ',');
     std::string out = v < 0 && !zero ? "-" : "";
     out += intPart;
-    if (decimals > 0) out += "." + digits.substr(intLen);
+    if (decimals > 0) {
+        out += '.';
+        out += digits.substr(intLen);
+    }
     return out;
 }
 
@@ -138,7 +141,10 @@ std::string GameUtils::getOSPlatform() {
 // ---- Formatting
 
 std::string GameUtils::IntTo2Digits(int i) {
-    return (i >= 0 && i <= 9 ? "0" : "") + std::to_string(i);
+    // Appended rather than "0" + text: GCC 12 warns falsely (-Wrestrict) on the insert that makes.
+    std::string out(i >= 0 && i <= 9 ? "0" : "");
+    out += std::to_string(i);
+    return out;
 }
 
 std::string GameUtils::twoDecimals(float value) {
