@@ -118,7 +118,10 @@ std::vector<uint8_t> EncodeWav16(const AudioClip& clip) {
     uint32_t dataBytes = uint32_t(samples.size() * 2);
     std::vector<uint8_t> out;
     out.reserve(44 + dataBytes);
-    auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
+    // Byte by byte: a range insert here draws a false -Wstringop-overflow from GCC 12.
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) out.push_back(uint8_t(t[i]));
+    };
     auto u16 = [&](uint32_t v) {
         out.push_back(uint8_t(v));
         out.push_back(uint8_t(v >> 8));
