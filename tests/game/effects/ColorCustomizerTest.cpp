@@ -11,7 +11,6 @@ namespace {
 
 const eng::Rgba kRed{1, 0, 0, 1};
 const eng::Rgba kWhite = eng::Rgba::White();
-const eng::Rgba kBlack = eng::Rgba::Black();
 
 void ExpectColor(const eng::Rgba& a, const eng::Rgba& b) {
     EXPECT_NEAR(a.r, b.r, 1e-4f);
@@ -77,7 +76,6 @@ TEST_F(CustomizerTest, GasExplosionTreatsEachSystemByItsRole) {
     ExpectGradient(cloudBurst, {{0, kRed}, {0.5f, {0.5f, 0, 0, 0.5f}}, {1, {0, 0, 0, 0}}});
     ExpectColor(smokeTrail.Settings().startColor, kRed);
     ExpectGradient(trail, {{0, kRed}, {1, {0, 0, 0, 0}}});
-    (void)kBlack;
 }
 
 TEST_F(CustomizerTest, SwordHitStaysWhiteForHalfALifeThenBlends) {
