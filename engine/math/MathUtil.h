@@ -33,4 +33,37 @@ inline float WrapDegrees(float deg) {
     return d - 180.0f;
 }
 
+struct GoldenSectionResult {
+    float t;
+    bool stopped;  // a probe satisfied `stop`; t is that probe
+};
+// Golden-section search for the minimum of f, unimodal on [lo, hi]: narrows the interval
+// until it is `tolerance` wide or `maxSteps` steps have run, and answers its middle. Each
+// step first asks `stop(f(probe))` of its two probes and ends there when one says yes.
+template <class F, class Stop>
+GoldenSectionResult GoldenSectionSearch(F&& f, float lo, float hi, float tolerance, int maxSteps,
+                                        Stop&& stop) {
+    constexpr float g = 0.6180339887f;
+    float c = hi - g * (hi - lo), d = lo + g * (hi - lo);
+    float fc = f(c), fd = f(d);
+    for (int i = 0; i < maxSteps && hi - lo > tolerance; ++i) {
+        if (stop(fc)) return {c, true};
+        if (stop(fd)) return {d, true};
+        if (fc < fd) {
+            hi = d;
+            d = c;
+            fd = fc;
+            c = hi - g * (hi - lo);
+            fc = f(c);
+        } else {
+            lo = c;
+            c = d;
+            fc = fd;
+            d = lo + g * (hi - lo);
+            fd = f(d);
+        }
+    }
+    return {0.5f * (lo + hi), false};
+}
+
 }  // namespace eng

@@ -206,24 +206,7 @@ float TrackPath::ClosestDistance(const Vec3& point) const {
     auto dist2 = [&](float s) { return (PointAt(s, EndMode::Clamp) - point).LengthSquared(); };
     float lo = std::max(0.0f, bestS - 2 * kMaxSampleSpacing),
           hi = std::min(Length(), bestS + 2 * kMaxSampleSpacing);
-    constexpr float g = 0.6180339887f;
-    float c = hi - g * (hi - lo), d = lo + g * (hi - lo), fc = dist2(c), fd = dist2(d);
-    for (int i = 0; i < 40 && hi - lo > 1e-6f; ++i) {
-        if (fc < fd) {
-            hi = d;
-            d = c;
-            fd = fc;
-            c = hi - g * (hi - lo);
-            fc = dist2(c);
-        } else {
-            lo = c;
-            c = d;
-            fc = fd;
-            d = lo + g * (hi - lo);
-            fd = dist2(d);
-        }
-    }
-    float s = 0.5f * (lo + hi);
+    const float s = GoldenSectionSearch(dist2, lo, hi, 1e-6f, 40, [](float) { return false; }).t;
     return dist2(s) <= best ? s : bestS;
 }
 

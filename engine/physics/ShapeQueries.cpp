@@ -4,13 +4,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/math/MathUtil.h"
+
 namespace eng {
 
 namespace {
 
 // Parameter tolerance of the swept tests; paths are at most a few tens of units long.
 constexpr float kSweepTolerance = 1e-7f;
-constexpr float kGolden = 0.6180339887f;
 
 float AxisDistance(float v, float h) {
     if (v < -h) return -h - v;
@@ -100,33 +101,10 @@ bool SweepSphereBox(const Vec3& p0, const Vec3& p1, float r, const WorldBox& box
     if (f(1) <= r2) {
         hit = 1;
     } else {
-        float lo = 0, hi = 1;
-        float c = hi - kGolden * (hi - lo), d = lo + kGolden * (hi - lo);
-        float fc = f(c), fd = f(d);
-        for (int i = 0; i < 64 && hi - lo > kSweepTolerance; ++i) {
-            if (fc <= r2) {
-                hit = c;
-                break;
-            }
-            if (fd <= r2) {
-                hit = d;
-                break;
-            }
-            if (fc < fd) {
-                hi = d;
-                d = c;
-                fd = fc;
-                c = hi - kGolden * (hi - lo);
-                fc = f(c);
-            } else {
-                lo = c;
-                c = d;
-                fc = fd;
-                d = lo + kGolden * (hi - lo);
-                fd = f(d);
-            }
-        }
-        if (hit < 0) return false;
+        const GoldenSectionResult found =
+            GoldenSectionSearch(f, 0, 1, kSweepTolerance, 64, [r2](float d2) { return d2 <= r2; });
+        if (!found.stopped) return false;
+        hit = found.t;
     }
     float lo = 0, hi = hit;
     for (int i = 0; i < 40 && hi - lo > kSweepTolerance; ++i) {
