@@ -1,8 +1,4 @@
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -17,6 +13,7 @@ namespace {
 using bt_test::DecodeForm;
 using bt_test::LoopbackHttpServer;
 using bt_test::RefusingPort;
+using bt_test::SilentPort;
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 constexpr float kFrame = 1.0f / 60;
@@ -31,23 +28,6 @@ bool StepUntil(eng::World& world, const std::function<bool()>& done, int frameCa
     }
     return done();
 }
-
-// A port that accepts connections in the kernel's backlog but never answers.
-struct SilentPort {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    uint16_t port = 0;
-    SilentPort() {
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(fd, 8);
-        socklen_t len = sizeof a;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-        port = ntohs(a.sin_port);
-    }
-    ~SilentPort() { ::close(fd); }
-};
 
 // Posts once from a task and keeps what came back.
 class PostProbe : public eng::Component {

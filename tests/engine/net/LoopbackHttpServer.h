@@ -62,23 +62,31 @@ inline std::vector<std::pair<std::string, std::string>> DecodeForm(const std::st
     return pairs;
 }
 
-// A loopback port held by a socket that never listens: connecting to it is refused.
-struct RefusingPort {
+// A loopback port held by a socket that nobody serves. Not listening, connecting to it is
+// refused; listening, connections wait in the kernel's backlog and are never answered.
+struct IdlePort {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     uint16_t port = 0;
-    RefusingPort() {
+    explicit IdlePort(bool listening) {
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        if (listening) ::listen(fd, 8);
         socklen_t len = sizeof a;
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
         port = ntohs(a.sin_port);
     }
-    ~RefusingPort() { ::close(fd); }
-    RefusingPort(const RefusingPort&) = delete;
-    RefusingPort& operator=(const RefusingPort&) = delete;
+    ~IdlePort() { ::close(fd); }
+    IdlePort(const IdlePort&) = delete;
+    IdlePort& operator=(const IdlePort&) = delete;
     std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port); }
+};
+struct RefusingPort : IdlePort {
+    RefusingPort() : IdlePort(false) {}
+};
+struct SilentPort : IdlePort {
+    SilentPort() : IdlePort(true) {}
 };
 
 class LoopbackHttpServer {
