@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/backend/sdl/GlesShaders.h"
+#include "engine/backend/gles/GlesShaders.h"
 
 namespace bt {
 

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "engine/backend/sdl/FramePacer.h"
-#include "engine/backend/sdl/GlesRenderer.h"
+#include "engine/backend/gles/GlesRenderer.h"
 #include "engine/core/Platform.h"
 #include "engine/input/Keyboard.h"
 #include "engine/render/Texture.h"

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "engine/backend/sdl/SdfFont.h"
+#include "engine/backend/gles/SdfFont.h"
 
 namespace {
 

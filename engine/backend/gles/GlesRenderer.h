@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/backend/sdl/GlesShaders.h"
-#include "engine/backend/sdl/GlesTextureCache.h"
-#include "engine/backend/sdl/SdfFont.h"
+#include "engine/backend/gles/GlesShaders.h"
+#include "engine/backend/gles/GlesTextureCache.h"
+#include "engine/backend/gles/SdfFont.h"
 #include "engine/math/Vec2.h"
 #include "engine/math/Vec3.h"
 #include "engine/render/DrawList.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/backend/sdl/GlesRenderer.h"
+#include "engine/backend/gles/GlesRenderer.h"
 #include "engine/math/MathUtil.h"
 #include "engine/render/Material.h"
 

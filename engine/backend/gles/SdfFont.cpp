@@ -10,7 +10,7 @@
 #include <iterator>
 #include <limits>
 
-#include "engine/backend/sdl/SdfFont.h"
+#include "engine/backend/gles/SdfFont.h"
 #include "engine/core/Log.h"
 
 namespace eng {

@@ -1,5 +1,5 @@
 // Texture uploads for the GLES2 renderer.
-#include "engine/backend/sdl/GlesTextureCache.h"
+#include "engine/backend/gles/GlesTextureCache.h"
 
 #include <algorithm>
 

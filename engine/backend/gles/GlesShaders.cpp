@@ -1,5 +1,5 @@
 // Shader sources of the batch program and their compilation.
-#include "engine/backend/sdl/GlesShaders.h"
+#include "engine/backend/gles/GlesShaders.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 // The GLES2 renderer's frame: set-up, batching and submission. Turning each kind of item
 // into quads lives in GlesRendererItems.cpp.
-#include "engine/backend/sdl/GlesRenderer.h"
+#include "engine/backend/gles/GlesRenderer.h"
 
 #include <algorithm>
 
