@@ -5,8 +5,12 @@
 
 namespace eng {
 
-Transform& Component::GetTransform() const { return _owner->GetTransform(); }
-World& Component::GetWorld() const { return _owner->GetWorld(); }
+Transform& Component::GetTransform() const {
+    return _owner->GetTransform();
+}
+World& Component::GetWorld() const {
+    return _owner->GetWorld();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
@@ -14,19 +18,37 @@ void Component::SetEnabled(bool enabled) {
     GetWorld().SetComponentEnabled(*this, enabled);
 }
 
-bool Component::ActiveAndEnabled() const { return _enabled && _owner->ActiveInHierarchy() && !_destroyPending; }
-bool Component::IsDestroyPending() const { return _destroyPending; }
+bool Component::ActiveAndEnabled() const {
+    return _enabled && _owner->ActiveInHierarchy() && !_destroyPending;
+}
+bool Component::IsDestroyPending() const {
+    return _destroyPending;
+}
 
-TaskHandle Component::StartTask(Task task) { return GetWorld().Tasks().Start(*this, std::move(task)); }
-void Component::StopTask(TaskHandle h) { GetWorld().Tasks().Stop(h); }
-void Component::StopAllTasks() { GetWorld().Tasks().StopAllOf(*this); }
-bool Component::IsTaskRunning(TaskHandle h) const { return GetWorld().Tasks().IsRunning(h); }
+TaskHandle Component::StartTask(Task task) {
+    return GetWorld().Tasks().Start(*this, std::move(task));
+}
+void Component::StopTask(TaskHandle h) {
+    GetWorld().Tasks().Stop(h);
+}
+void Component::StopAllTasks() {
+    GetWorld().Tasks().StopAllOf(*this);
+}
+bool Component::IsTaskRunning(TaskHandle h) const {
+    return GetWorld().Tasks().IsRunning(h);
+}
 
 void Component::Invoke(std::string name, float seconds, std::function<void()> fn) {
     GetWorld().AddInvoke(*this, std::move(name), seconds, std::move(fn));
 }
-void Component::CancelInvoke(std::string_view name) { GetWorld().CancelInvoke(*this, name); }
-void Component::CancelAllInvokes() { GetWorld().CancelAllInvokes(*this); }
-bool Component::IsInvoking(std::string_view name) const { return GetWorld().IsInvoking(*this, name); }
+void Component::CancelInvoke(std::string_view name) {
+    GetWorld().CancelInvoke(*this, name);
+}
+void Component::CancelAllInvokes() {
+    GetWorld().CancelAllInvokes(*this);
+}
+bool Component::IsInvoking(std::string_view name) const {
+    return GetWorld().IsInvoking(*this, name);
+}
 
 }  // namespace eng

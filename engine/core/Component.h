@@ -64,8 +64,8 @@ private:
     friend class SceneObject;
     SceneObject* _owner = nullptr;
     bool _enabled = true;
-    bool _created = false;     // OnCreated has run
-    bool _hookEnabled = false; // OnEnabled ran more recently than OnDisabled
+    bool _created = false;      // OnCreated has run
+    bool _hookEnabled = false;  // OnEnabled ran more recently than OnDisabled
     bool _started = false;
     bool _destroyPending = false;
     bool _inStartQueue = false;

@@ -21,9 +21,12 @@ thread_local std::vector<LogLine>* t_held = nullptr;
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
@@ -36,7 +39,8 @@ void Write(LogLevel level, std::string_view message) {
         return;
     }
     LogState& s = State();
-    if (s.console) std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), int(message.size()), message.data());
+    if (s.console)
+        std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), int(message.size()), message.data());
     if (s.file.is_open()) {
         s.file << '[' << LogLevelName(level) << "] " << message << '\n';
         s.file.flush();
@@ -46,13 +50,25 @@ void Write(LogLevel level, std::string_view message) {
     for (LogSink* sink : sinks) sink->Write(level, message);
 }
 
-void Info(std::string_view message) { Write(LogLevel::Info, message); }
-void Warning(std::string_view message) { Write(LogLevel::Warning, message); }
-void Error(std::string_view message) { Write(LogLevel::Error, message); }
+void Info(std::string_view message) {
+    Write(LogLevel::Info, message);
+}
+void Warning(std::string_view message) {
+    Write(LogLevel::Warning, message);
+}
+void Error(std::string_view message) {
+    Write(LogLevel::Error, message);
+}
 
-void AddSink(LogSink* sink) { State().sinks.push_back(sink); }
-void RemoveSink(LogSink* sink) { std::erase(State().sinks, sink); }
-void SetConsoleEnabled(bool enabled) { State().console = enabled; }
+void AddSink(LogSink* sink) {
+    State().sinks.push_back(sink);
+}
+void RemoveSink(LogSink* sink) {
+    std::erase(State().sinks, sink);
+}
+void SetConsoleEnabled(bool enabled) {
+    State().console = enabled;
+}
 
 bool OpenFile(const std::string& path) {
     LogState& s = State();
@@ -64,7 +80,9 @@ bool OpenFile(const std::string& path) {
     }
     return true;
 }
-void CloseFile() { State().file.close(); }
+void CloseFile() {
+    State().file.close();
+}
 
 }  // namespace Log
 
@@ -76,10 +94,16 @@ LogCapture::~LogCapture() {
     Log::RemoveSink(this);
     State().console = _consoleWas;
 }
-void LogCapture::Write(LogLevel level, std::string_view message) { _lines.push_back({level, std::string(message)}); }
+void LogCapture::Write(LogLevel level, std::string_view message) {
+    _lines.push_back({level, std::string(message)});
+}
 
-LogHold::LogHold() { t_held = &_lines; }
-LogHold::~LogHold() { t_held = nullptr; }
+LogHold::LogHold() {
+    t_held = &_lines;
+}
+LogHold::~LogHold() {
+    t_held = nullptr;
+}
 
 int LogCapture::Count(LogLevel level, std::string_view needle) const {
     return int(std::count_if(_lines.begin(), _lines.end(), [&](const LogLine& l) {

@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <typeinfo>
 #include <type_traits>
+#include <typeinfo>
 
 namespace eng {
 
@@ -20,7 +20,8 @@ uint32_t HandleGeneration(uint32_t index);
 
 class Object {
 public:
-    Object() : _handleIndex(detail::AcquireHandle()), _handleGeneration(detail::HandleGeneration(_handleIndex)) {}
+    Object()
+        : _handleIndex(detail::AcquireHandle()), _handleGeneration(detail::HandleGeneration(_handleIndex)) {}
     virtual ~Object() { detail::ReleaseHandle(_handleIndex); }
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -49,14 +50,9 @@ public:
     Ref(T* target) { Reset(target); }
     Ref(T& target) { Reset(&target); }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) {
-        Reset(other.Get());
-    }
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) { Reset(other.Get()); }
 
-    T* Get() const {
-        return _ptr && detail::HandleGeneration(_index) == _generation ? _ptr : nullptr;
-    }
+    T* Get() const { return _ptr && detail::HandleGeneration(_index) == _generation ? _ptr : nullptr; }
     T* operator->() const {
         T* p = Get();
         assert(p && "dereferencing a Ref whose object was destroyed");

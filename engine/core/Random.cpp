@@ -21,7 +21,9 @@ uint64_t SplitMix(uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
 }
-uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+uint32_t Rotl(uint32_t x, int k) {
+    return (x << k) | (x >> (32 - k));
+}
 bool seeded = false;
 }  // namespace
 
@@ -37,7 +39,9 @@ void Seed(uint64_t seed) {
     seeded = true;
 }
 
-uint64_t CurrentSeed() { return S().seed; }
+uint64_t CurrentSeed() {
+    return S().seed;
+}
 
 uint32_t Next() {
     if (!seeded) Seed(0);
@@ -59,7 +63,9 @@ int Range(int minInclusive, int maxExclusive) {
     return int(int64_t(minInclusive) + int64_t((uint64_t(Next()) * span) >> 32));
 }
 
-float Value() { return float(Next() >> 8) / float((1u << 24) - 1); }
+float Value() {
+    return float(Next() >> 8) / float((1u << 24) - 1);
+}
 
 float Range(float minInclusive, float maxInclusive) {
     return minInclusive + (maxInclusive - minInclusive) * Value();

@@ -21,7 +21,9 @@ int SceneObject::SceneId() const {
     return t->Owner()._scene;
 }
 
-void SceneObject::SurviveSceneLoads() { _transform.Root()->Owner()._scene = kSurvivorScene; }
+void SceneObject::SurviveSceneLoads() {
+    _transform.Root()->Owner()._scene = kSurvivorScene;
+}
 
 void SceneObject::Attach(std::unique_ptr<Component> c) {
     c->_owner = this;

@@ -23,7 +23,9 @@ std::coroutine_handle<> Task::promise_type::FinalAwaiter::await_suspend(
     return std::noop_coroutine();
 }
 
-void Task::SetLeaf(TaskRecord* record, std::coroutine_handle<> leaf) { record->leaf = leaf; }
+void Task::SetLeaf(TaskRecord* record, std::coroutine_handle<> leaf) {
+    record->leaf = leaf;
+}
 
 namespace detail {
 bool SuspendTask(TaskRecord* record, std::coroutine_handle<> leaf, TaskWait kind, double seconds,
@@ -31,7 +33,9 @@ bool SuspendTask(TaskRecord* record, std::coroutine_handle<> leaf, TaskWait kind
     assert(record && "a task must be started with StartTask before it can wait");
     return record->scheduler->Suspend(record, leaf, kind, seconds, other);
 }
-TaskHandle HandleOf(const TaskRecord* record) { return {record->index, record->generation}; }
+TaskHandle HandleOf(const TaskRecord* record) {
+    return {record->index, record->generation};
+}
 }  // namespace detail
 
 TaskScheduler::TaskScheduler() = default;
@@ -74,7 +78,9 @@ TaskRecord* TaskScheduler::Find(TaskHandle h) const {
     return r->live && r->generation == h.generation ? r : nullptr;
 }
 
-bool TaskScheduler::IsRunning(TaskHandle h) const { return Find(h) != nullptr; }
+bool TaskScheduler::IsRunning(TaskHandle h) const {
+    return Find(h) != nullptr;
+}
 
 bool TaskScheduler::Suspend(TaskRecord* r, std::coroutine_handle<> leaf, TaskWait kind, double seconds,
                             TaskHandle other) {
@@ -149,12 +155,15 @@ void TaskScheduler::ResumeDue(double deltaTime) {
             continue;
         }
         switch (r->wait) {
-            case TaskWait::NextFrame: Resume(r); break;
+            case TaskWait::NextFrame:
+                Resume(r);
+                break;
             case TaskWait::Seconds:
                 r->elapsed += deltaTime;
                 if (r->elapsed + kWaitSlack >= r->target) Resume(r);
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 }

@@ -53,7 +53,8 @@ public:
     size_t RunningCount() const;
 
     // Used by the awaiters.
-    bool Suspend(TaskRecord* r, std::coroutine_handle<> leaf, TaskWait kind, double seconds, TaskHandle other);
+    bool Suspend(TaskRecord* r, std::coroutine_handle<> leaf, TaskWait kind, double seconds,
+                 TaskHandle other);
     // Waits that begin in this frame count their time from the next one.
     void SetFrame(uint64_t frame) { _frame = frame; }
 

@@ -4,14 +4,32 @@
 
 namespace eng::Time {
 
-float Delta() { return World::Current().Clock().deltaTime; }
-float UnscaledDelta() { return World::Current().Clock().unscaledDeltaTime; }
-double Now() { return World::Current().Clock().time; }
-double UnscaledNow() { return World::Current().Clock().unscaledTime; }
-float Scale() { return World::Current().Clock().timeScale; }
-void SetScale(float scale) { World::Current().Clock().timeScale = scale < 0 ? 0 : scale; }
-uint64_t FrameCount() { return World::Current().Clock().frameCount; }
-int TargetFrameRate() { return World::Current().Clock().targetFrameRate; }
-void SetTargetFrameRate(int fps) { World::Current().Clock().targetFrameRate = fps; }
+float Delta() {
+    return World::Current().Clock().deltaTime;
+}
+float UnscaledDelta() {
+    return World::Current().Clock().unscaledDeltaTime;
+}
+double Now() {
+    return World::Current().Clock().time;
+}
+double UnscaledNow() {
+    return World::Current().Clock().unscaledTime;
+}
+float Scale() {
+    return World::Current().Clock().timeScale;
+}
+void SetScale(float scale) {
+    World::Current().Clock().timeScale = scale < 0 ? 0 : scale;
+}
+uint64_t FrameCount() {
+    return World::Current().Clock().frameCount;
+}
+int TargetFrameRate() {
+    return World::Current().Clock().targetFrameRate;
+}
+void SetTargetFrameRate(int fps) {
+    World::Current().Clock().targetFrameRate = fps;
+}
 
 }  // namespace eng::Time

@@ -7,13 +7,17 @@
 
 namespace eng {
 
-Vec3 Transform::Position() const { return _parent ? _parent->TransformPoint(_localPosition) : _localPosition; }
+Vec3 Transform::Position() const {
+    return _parent ? _parent->TransformPoint(_localPosition) : _localPosition;
+}
 
 void Transform::SetPosition(const Vec3& world) {
     _localPosition = _parent ? _parent->InverseTransformPoint(world) : world;
 }
 
-Quat Transform::Rotation() const { return _parent ? _parent->Rotation() * _localRotation : _localRotation; }
+Quat Transform::Rotation() const {
+    return _parent ? _parent->Rotation() * _localRotation : _localRotation;
+}
 
 void Transform::SetRotation(const Quat& world) {
     _localRotation = _parent ? (_parent->Rotation().Inverse() * world).Normalized() : world;
@@ -36,7 +40,8 @@ Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
 
 void Transform::SetParent(Transform* parent, bool keepWorld) {
     if (parent == _parent) return;
-    assert(!(parent && parent->IsChildOf(*this)) && "a transform cannot become a child of its own descendant");
+    assert(!(parent && parent->IsChildOf(*this)) &&
+           "a transform cannot become a child of its own descendant");
     Vec3 pos = Position();
     Quat rot = Rotation();
     Vec3 scale = LossyScale();

@@ -31,7 +31,9 @@ World& World::Current() {
     assert(g_current && "no World exists");
     return *g_current;
 }
-bool World::HasCurrent() { return g_current != nullptr; }
+bool World::HasCurrent() {
+    return g_current != nullptr;
+}
 
 size_t World::NextSystemSlot() {
     static size_t next = 0;
@@ -44,16 +46,16 @@ size_t World::NextSystemSlot() {
 void World::Step(float rawSeconds) {
     _clock.Advance(rawSeconds);
     _tasks.SetFrame(_clock.frameCount);
-    RunPhase(Phase::Input);               // finger down, update and up events
-    RunPhase(Phase::Contacts);            // trigger contacts of pairs that began to overlap
-    StartNewComponents();                 // start hook, once, before a component's first update
-    UpdateComponents();                   // update hook of every active component, in creation order
-    _tasks.ResumeDue(_clock.deltaTime);   // tasks waiting for the next frame or for time
-    RunInvokes();                         // delayed calls and delayed destruction
-    RunPhase(Phase::Tweens);              // tweens and sequences
-    DestroyPending();                     // what was destroyed this frame goes now
-    RunPhase(Phase::EndOfFrame);          // end-of-frame work (the settings file)
-    RunPhase(Phase::Draw);                // the draw list
+    RunPhase(Phase::Input);              // finger down, update and up events
+    RunPhase(Phase::Contacts);           // trigger contacts of pairs that began to overlap
+    StartNewComponents();                // start hook, once, before a component's first update
+    UpdateComponents();                  // update hook of every active component, in creation order
+    _tasks.ResumeDue(_clock.deltaTime);  // tasks waiting for the next frame or for time
+    RunInvokes();                        // delayed calls and delayed destruction
+    RunPhase(Phase::Tweens);             // tweens and sequences
+    DestroyPending();                    // what was destroyed this frame goes now
+    RunPhase(Phase::EndOfFrame);         // end-of-frame work (the settings file)
+    RunPhase(Phase::Draw);               // the draw list
 }
 
 void World::RunPhase(Phase p) {
@@ -214,14 +216,18 @@ void World::UpdateHookState(Component& c) {
     }
 }
 
-void World::SetComponentEnabled(Component& c, bool) { UpdateHookState(c); }
+void World::SetComponentEnabled(Component& c, bool) {
+    UpdateHookState(c);
+}
 
 void World::OnReparented(SceneObject& obj) {
     Transform* p = obj._transform.Parent();
     RefreshActiveTree(obj, p ? p->Owner()._activeInHierarchy : true);
 }
 
-void World::RefreshActive(SceneObject& obj) { OnReparented(obj); }
+void World::RefreshActive(SceneObject& obj) {
+    OnReparented(obj);
+}
 
 void World::RefreshActiveTree(SceneObject& obj, bool parentActive) {
     bool now = parentActive && obj._activeSelf;
@@ -276,7 +282,8 @@ void World::DestroyComponentNow(Component& c) {
     _tasks.StopAllOf(c);
     CancelAllInvokes(c);
     c.OnDestroyed();
-    if (c._inStartQueue) std::replace(_startQueue.begin(), _startQueue.end(), &c, static_cast<Component*>(nullptr));
+    if (c._inStartQueue)
+        std::replace(_startQueue.begin(), _startQueue.end(), &c, static_cast<Component*>(nullptr));
     _components[c._worldSlot] = nullptr;
     _componentsDirty = true;
     auto& list = c._owner->_components;
@@ -362,13 +369,17 @@ std::vector<SceneObject*> World::FindWithTag(std::string_view tag) const {
 std::vector<SceneObject*> World::Roots(int sceneId) const {
     std::vector<SceneObject*> out;
     for (const auto& o : _objects)
-        if (o && !o->_transform.Parent() && o->_scene == sceneId && !o->_destroyPending) out.push_back(o.get());
+        if (o && !o->_transform.Parent() && o->_scene == sceneId && !o->_destroyPending)
+            out.push_back(o.get());
     // Slots are reused, so their order is not creation order.
-    std::sort(out.begin(), out.end(), [](const SceneObject* a, const SceneObject* b) { return a->_serial < b->_serial; });
+    std::sort(out.begin(), out.end(),
+              [](const SceneObject* a, const SceneObject* b) { return a->_serial < b->_serial; });
     return out;
 }
 
-size_t World::ObjectCount() const { return _objects.size() - _freeObjectSlots.size(); }
+size_t World::ObjectCount() const {
+    return _objects.size() - _freeObjectSlots.size();
+}
 
 void World::UnloadScene(int sceneId) {
     std::vector<Ref<SceneObject>> roots;

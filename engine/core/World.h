@@ -181,8 +181,14 @@ private:
 };
 
 // Free forms on the current world.
-inline void Destroy(SceneObject& obj) { obj.GetWorld().Destroy(obj); }
-inline void Destroy(Component& c) { c.GetWorld().Destroy(c); }
-inline void Destroy(SceneObject& obj, float seconds) { obj.GetWorld().Destroy(obj, seconds); }
+inline void Destroy(SceneObject& obj) {
+    obj.GetWorld().Destroy(obj);
+}
+inline void Destroy(Component& c) {
+    c.GetWorld().Destroy(c);
+}
+inline void Destroy(SceneObject& obj, float seconds) {
+    obj.GetWorld().Destroy(obj, seconds);
+}
 
 }  // namespace eng

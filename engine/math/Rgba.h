@@ -37,9 +37,12 @@ struct Rgba {
             h = 0;
             return;
         }
-        if (mx == r) h = (g - b) / d + (g < b ? 6.0f : 0.0f);
-        else if (mx == g) h = (b - r) / d + 2.0f;
-        else h = (r - g) / d + 4.0f;
+        if (mx == r)
+            h = (g - b) / d + (g < b ? 6.0f : 0.0f);
+        else if (mx == g)
+            h = (b - r) / d + 2.0f;
+        else
+            h = (r - g) / d + 4.0f;
         h /= 6.0f;
     }
     static Rgba FromHsv(float h, float s, float v, float a = 1) {
@@ -47,12 +50,18 @@ struct Rgba {
         float i = std::floor(h * 6.0f), f = h * 6.0f - i;
         float p = v * (1 - s), q = v * (1 - f * s), t = v * (1 - (1 - f) * s);
         switch (static_cast<int>(i) % 6) {
-            case 0: return {v, t, p, a};
-            case 1: return {q, v, p, a};
-            case 2: return {p, v, t, a};
-            case 3: return {p, q, v, a};
-            case 4: return {t, p, v, a};
-            default: return {v, p, q, a};
+            case 0:
+                return {v, t, p, a};
+            case 1:
+                return {q, v, p, a};
+            case 2:
+                return {p, v, t, a};
+            case 3:
+                return {p, q, v, a};
+            case 4:
+                return {t, p, v, a};
+            default:
+                return {v, p, q, a};
         }
     }
 };

@@ -122,6 +122,7 @@ private:
 };
 
 // Ray cast in the current world.
-bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& out, uint32_t layerMask = kDefaultRayLayers);
+bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& out,
+             uint32_t layerMask = kDefaultRayLayers);
 
 }  // namespace eng

@@ -81,7 +81,8 @@ bool AutoPlayer::DescribeScene(eng::World& world, ShotView& view) {
 }
 
 CustomLevel* AutoPlayer::CurrentLevel(eng::World& world) {
-    if (!_level || _level->IsDestroyPending()) _level = eng::Ref<CustomLevel>(world.FindComponent<CustomLevel>());
+    if (!_level || _level->IsDestroyPending())
+        _level = eng::Ref<CustomLevel>(world.FindComponent<CustomLevel>());
     return _level.Get();
 }
 

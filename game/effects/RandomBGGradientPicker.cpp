@@ -27,7 +27,9 @@ void RandomBGGradientPicker::OnStarted() {
     if (backgroundRenderer) backgroundRenderer->SetMaterial(materials[size_t(_picked)]);
 }
 
-void EnsureProperLighting::OnEnabled() { GetWorld().System<eng::SceneLighting>().SetAmbientColor(eng::Rgba::Black()); }
+void EnsureProperLighting::OnEnabled() {
+    GetWorld().System<eng::SceneLighting>().SetAmbientColor(eng::Rgba::Black());
+}
 
 std::vector<eng::Material> MakeBackdropMaterials(eng::World& world) {
     struct Pair {

@@ -26,8 +26,12 @@ enum class EBubbleType : int32_t {
 
 inline constexpr int kBubbleTypeCount = 12;
 
-constexpr int ToNumber(EBubbleType t) { return static_cast<int>(t); }
-constexpr EBubbleType FromNumber(int n) { return static_cast<EBubbleType>(n); }
+constexpr int ToNumber(EBubbleType t) {
+    return static_cast<int>(t);
+}
+constexpr EBubbleType FromNumber(int n) {
+    return static_cast<EBubbleType>(n);
+}
 
 // "1" … "2048" for the twelve values, "ERROR" for any other number.
 std::string BubbleTypeToString(EBubbleType type);

@@ -19,5 +19,5 @@ struct GameConfigurationSO {
     int maxBounces = 1;                    // side-wall bounces before a shot bursts
     int baseScore = 100;                   // points of one match before its multiplier
     std::vector<float> matchMultiplierTable;
-    int goalBallValue = 200;               // points per removed goal bubble
+    int goalBallValue = 200;  // points per removed goal bubble
 };

@@ -79,7 +79,8 @@ GameConfigurationSO LoadConfig(const fs::path& file) {
     std::string error;
     auto j = ReadJson(file, error);
     if (!j || !j->is_object()) {
-        eng::Log::Error((j ? file.string() + ": must hold a JSON object" : error) + "; using the default tuning");
+        eng::Log::Error((j ? file.string() + ": must hold a JSON object" : error) +
+                        "; using the default tuning");
         config.matchMultiplierTable = {1, 2, 3, 4, 5};
         return config;
     }
@@ -108,8 +109,10 @@ GameConfigurationSO LoadConfig(const fs::path& file) {
                 }
                 table.push_back(v.get<float>());
             }
-        if (good) config.matchMultiplierTable = std::move(table);
-        else f.Bad("matchMultiplierTable", "must be a list of numbers");
+        if (good)
+            config.matchMultiplierTable = std::move(table);
+        else
+            f.Bad("matchMultiplierTable", "must be a list of numbers");
     }
     if (config.maxBounces < 0) {
         f.Bad("maxBounces", "must not be negative; using 0");
@@ -166,7 +169,8 @@ std::array<ColorTypeInfo, kBubbleTypeCount> LoadColors(const fs::path& file) {
                 info.color = {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(),
                               c.size() == 4 ? c[3].get<float>() : 1.0f};
             } else {
-                eng::Log::Warning(file.string() + ": " + where + " field \"color\" must be [r, g, b] or [r, g, b, a]");
+                eng::Log::Warning(file.string() + ": " + where +
+                                  " field \"color\" must be [r, g, b] or [r, g, b, a]");
             }
         }
         Fields f{file, e};
@@ -191,14 +195,16 @@ std::optional<LevelFile> LoadLevel(const fs::path& file, std::string& error) {
     level.source = file;
     auto goal = j->find("goalValue");
     if (goal == j->end()) return fail("goalValue", "is missing");
-    if (!ParseBubble(*goal, level.goalValue)) return fail("goalValue", "must name a value, \"B_1\" to \"B_2048\"");
+    if (!ParseBubble(*goal, level.goalValue))
+        return fail("goalValue", "must name a value, \"B_1\" to \"B_2048\"");
     auto queue = j->find("startingQueue");
     if (queue == j->end()) return fail("startingQueue", "is missing");
     if (!queue->is_array()) return fail("startingQueue", "must be a list of values");
     for (size_t i = 0; i < queue->size(); ++i) {
         EBubbleType t;
         if (!ParseBubble((*queue)[i], t))
-            return fail("startingQueue", "entry " + std::to_string(i) + " must name a value, \"B_1\" to \"B_2048\"");
+            return fail("startingQueue",
+                        "entry " + std::to_string(i) + " must name a value, \"B_1\" to \"B_2048\"");
         level.startingQueue.push_back(t);
     }
     if (auto it = j->find("centeredCannon"); it != j->end()) {
@@ -213,8 +219,8 @@ std::optional<LevelFile> LoadLevel(const fs::path& file, std::string& error) {
         if (!it->is_string()) return fail("track", "must be a track name");
         level.track = it->get<std::string>();
         // A name, not a path: it is looked up in the tracks folder only.
-        if (level.track.empty() || level.track.find_first_of("/\\") != std::string::npos || level.track == "." ||
-            level.track == "..")
+        if (level.track.empty() || level.track.find_first_of("/\\") != std::string::npos ||
+            level.track == "." || level.track == "..")
             return fail("track", "must be a plain track name");
     }
     if (auto it = j->find("indy"); it != j->end()) {

@@ -12,8 +12,8 @@ eng::TextureId RoundedRect(eng::World& world, eng::Vec2 size, float radius) {
     const int w = std::max(4, int(std::lround(size.x * 0.5f)));
     const int h = std::max(4, int(std::lround(size.y * 0.5f)));
     const float r = std::clamp(radius * 0.5f, 1.0f, float(std::min(w, h)) * 0.5f);
-    const std::string name = "ui_round_" + std::to_string(w) + "x" + std::to_string(h) + "_" +
-                             std::to_string(int(std::lround(r)));
+    const std::string name =
+        "ui_round_" + std::to_string(w) + "x" + std::to_string(h) + "_" + std::to_string(int(std::lround(r)));
     if (eng::TextureId id = textures.Find(name)) return id;
     const float hw = float(w) * 0.5f, hh = float(h) * 0.5f;
     return textures.Add(name, Paint(w, h, [=](float x, float y) {

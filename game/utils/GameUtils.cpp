@@ -206,6 +206,8 @@ void GameUtils::stopAndResetAnimation(eng::SceneObject& obj) {
     }
 }
 
-void GameUtils::stopAndResetAnimation(eng::Transform& obj) { stopAndResetAnimation(obj.Owner()); }
+void GameUtils::stopAndResetAnimation(eng::Transform& obj) {
+    stopAndResetAnimation(obj.Owner());
+}
 
 }  // namespace Korvo::Utils

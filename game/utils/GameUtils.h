@@ -50,7 +50,9 @@ public:
     // The frame-rate meter, reached as GameUtils::FPS.
     using FPS = FrameRateMeter;
     static void startProfileTimer() { ProfileTimer::startProfileTimer(); }
-    static void catchProfileTime(std::string_view description) { ProfileTimer::catchProfileTime(description); }
+    static void catchProfileTime(std::string_view description) {
+        ProfileTimer::catchProfileTime(description);
+    }
 
     static constexpr eng::Rgba DisabledGreyColor{144 / 255.0f, 144 / 255.0f, 144 / 255.0f, 1.0f};
 

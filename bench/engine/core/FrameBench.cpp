@@ -17,7 +17,8 @@ struct Spinner : eng::Component {
     eng::Task Pulse() {
         while (true) {
             co_await eng::NextFrame{};
-            GetTransform().SetLocalScale(eng::Vec3{1, 1, 1} * (1.0f + 0.01f * float(eng::Time::FrameCount() % 10)));
+            GetTransform().SetLocalScale(eng::Vec3{1, 1, 1} *
+                                         (1.0f + 0.01f * float(eng::Time::FrameCount() % 10)));
         }
     }
 };

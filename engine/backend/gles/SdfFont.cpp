@@ -2,6 +2,8 @@
 // here, static, so another module's copy cannot clash with it.
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
+#include "engine/backend/gles/SdfFont.h"
+
 #include <stb/stb_truetype.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include <iterator>
 #include <limits>
 
-#include "engine/backend/gles/SdfFont.h"
 #include "engine/core/Log.h"
 
 namespace eng {

@@ -13,9 +13,15 @@ bool HeadlessPlatform::PollEvents(PlatformEvents& events) {
     while (_next < _script.size() && _script[_next].frame <= _frame) {
         const ScriptedTouch& t = _script[_next++];
         switch (t.phase) {
-            case ScriptedTouch::Phase::Down: events.FingerDown(t.finger, t.position); break;
-            case ScriptedTouch::Phase::Move: events.FingerMove(t.finger, t.position); break;
-            case ScriptedTouch::Phase::Up: events.FingerUp(t.finger, t.position); break;
+            case ScriptedTouch::Phase::Down:
+                events.FingerDown(t.finger, t.position);
+                break;
+            case ScriptedTouch::Phase::Move:
+                events.FingerMove(t.finger, t.position);
+                break;
+            case ScriptedTouch::Phase::Up:
+                events.FingerUp(t.finger, t.position);
+                break;
         }
     }
     return true;

@@ -15,8 +15,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/backend/sdl/FramePacer.h"
 #include "engine/backend/gles/GlesRenderer.h"
+#include "engine/backend/sdl/FramePacer.h"
 #include "engine/core/Platform.h"
 #include "engine/input/Keyboard.h"
 #include "engine/render/Texture.h"

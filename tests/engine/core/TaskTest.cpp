@@ -35,7 +35,8 @@ TEST_F(TaskTest, WaitSecondsResumesOnTheFrameTheScaledSumReachesIt) {
         double seconds;
         uint64_t frame;
     };
-    for (Case c : {Case{30, 0.5, 15}, Case{60, 0.5, 30}, Case{60, 1.0, 60}, Case{10, 0.3, 3}, Case{60, 0.0, 1}}) {
+    for (Case c :
+         {Case{30, 0.5, 15}, Case{60, 0.5, 30}, Case{60, 1.0, 60}, Case{10, 0.3, 3}, Case{60, 0.0, 1}}) {
         World w;
         Host& h = w.CreateObject("h").AddComponent<Host>();
         uint64_t resumedAt = 0;

@@ -32,7 +32,8 @@ TEST_F(ContentLoaderTest, MalformedLevelNamesTheFileAndTheField) {
         {R"({"goalValue": "B_64"})", "\"startingQueue\" is missing"},
         {R"({"goalValue": "B_64", "startingQueue": ["B_2", 4]})", "\"startingQueue\" entry 1"},
         {R"({"goalValue": "B_64", "startingQueue": [], "centeredCannon": "yes"})", "\"centeredCannon\""},
-        {R"({"goalValue": "B_64", "startingQueue": [], "track": "../../etc/passwd"})", "\"track\" must be a plain"},
+        {R"({"goalValue": "B_64", "startingQueue": [], "track": "../../etc/passwd"})",
+         "\"track\" must be a plain"},
         {R"({"goalValue": "B_64", "startingQueue": [], "indy": {"speed": "fast"}})", "\"indy.speed\""},
         {R"({"goalValue": "B_64", "startingQueue": [)", "not valid JSON"},
         {R"([1, 2])", "must hold a JSON object"},
@@ -56,8 +57,8 @@ TEST_F(ContentLoaderTest, LevelReadsEveryField) {
     auto level = content::LoadLevel(p, error);
     ASSERT_TRUE(level) << error;
     EXPECT_EQ(level->goalValue, EBubbleType::B_64);
-    EXPECT_EQ(level->startingQueue,
-              (std::vector<EBubbleType>{EBubbleType::B_2, EBubbleType::B_4, EBubbleType::B_4, EBubbleType::B_8}));
+    EXPECT_EQ(level->startingQueue, (std::vector<EBubbleType>{EBubbleType::B_2, EBubbleType::B_4,
+                                                              EBubbleType::B_4, EBubbleType::B_8}));
     EXPECT_TRUE(level->centeredCannon);
     EXPECT_TRUE(level->tutorial);
     EXPECT_EQ(level->track, "spiral");
@@ -96,10 +97,12 @@ TEST_F(ContentLoaderTest, ColoursAreTakenByPositionNotByTheirTypeField) {
 
 TEST_F(ContentLoaderTest, TrackNeedsWholeSegments) {
     std::string error;
-    EXPECT_TRUE(content::LoadTrack(Write("t.json", R"({"bezier": [[6, 2], [4, 2], [-2, 2], [-4, 2]]})"), error));
+    EXPECT_TRUE(
+        content::LoadTrack(Write("t.json", R"({"bezier": [[6, 2], [4, 2], [-2, 2], [-4, 2]]})"), error));
     EXPECT_FALSE(content::LoadTrack(Write("t.json", R"({"bezier": [[6, 2], [4, 2], [-2, 2]]})"), error));
     EXPECT_NE(error.find("three points per segment"), std::string::npos);
-    EXPECT_FALSE(content::LoadTrack(Write("t.json", R"({"bezier": [[6, 2], [4, "x"], [-2, 2], [1, 1]]})"), error));
+    EXPECT_FALSE(
+        content::LoadTrack(Write("t.json", R"({"bezier": [[6, 2], [4, "x"], [-2, 2], [1, 1]]})"), error));
     EXPECT_NE(error.find("point 1"), std::string::npos);
 }
 

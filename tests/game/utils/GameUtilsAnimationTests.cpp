@@ -13,7 +13,8 @@ TEST(GameUtilsAnimation, StopAndResetShowsTheFirstPoseAndStandsStill) {
     eng::SceneObject& obj = world.CreateObject("hand");
     auto& animator = obj.AddComponent<eng::Animator>();
     eng::AnimationClip clip("grow", 1.0f, true);
-    clip.Key("", eng::AnimProperty::Scale, 0, {0.5f, 0.5f, 0.5f}).Key("", eng::AnimProperty::Scale, 1, {2, 2, 2});
+    clip.Key("", eng::AnimProperty::Scale, 0, {0.5f, 0.5f, 0.5f})
+        .Key("", eng::AnimProperty::Scale, 1, {2, 2, 2});
     animator.AddState("grow", clip);
     animator.Play("grow");
     for (int i = 0; i < 30; ++i) world.Step(1.0f / 60);

@@ -11,7 +11,7 @@ TEST(WindowView, TheScreensShapeIsCentredWithBarsWhereTheWindowIsWiderOrTaller) 
         int w, h;
         PixelRect expected;
     };
-    for (const Case& c : {Case{540, 960, {0, 0, 540, 960}},      // the shape itself: no bars
+    for (const Case& c : {Case{540, 960, {0, 0, 540, 960}},       // the shape itself: no bars
                           Case{1920, 1080, {656, 0, 608, 1080}},  // wide: bars left and right
                           Case{540, 1200, {0, 120, 540, 960}},    // tall: bars above and below
                           Case{1, 1, {0, 0, 1, 1}}}) {
