@@ -11,7 +11,8 @@
 
 class GameManager : public korvo::Singleton<GameManager> {
 public:
-    GameConfigurationSO config;
+    // The run's one tuning asset (gameplay::Tuning), shared with every other game manager.
+    GameConfigurationSO& config = gameplay::Tuning();
     Korvo::CallbackList<bool> onGameFinished;
     // The level has ended, or the tap-to-play panel is up: touches and debug keys are off.
     bool isGameFinished = false;

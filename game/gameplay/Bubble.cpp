@@ -12,7 +12,6 @@
 #include "engine/render/TrailRenderer.h"
 #include "engine/tween/Tweens.h"
 #include "game/audio/SoundManager.h"
-#include "game/flow/GameManager.h"
 #include "game/gameplay/BubbleQueue.h"
 #include "game/gameplay/TrackPathHolder.h"
 
@@ -52,15 +51,11 @@ eng::TrailRenderer* Bubble::Trail() const {
 }
 
 const GameConfigurationSO& Bubble::Config() const {
-    if (GameManager* gm = _config.Get()) return gm->config;
-    if (GameManager* gm = GameManager::Instance()) return gm->config;
-    static const GameConfigurationSO defaults;
-    return defaults;
+    return _config ? *_config : gameplay::Tuning(GetWorld());
 }
 
 void Bubble::Setup(EBubbleType type) {
-    _config = GameManager::Instance();
-    if (!_config) eng::Log::Warning("Bubble set up without a game manager: using the default tuning");
+    _config = &gameplay::Tuning(GetWorld());
     const GameConfigurationSO& cfg = Config();
     _queueSpeed = cfg.queueSpeed;
     _shotSpeed = cfg.shotSpeed;
@@ -192,9 +187,7 @@ void Bubble::OnTriggerContact(eng::Collider& other) {
 void Bubble::Bounce() {
     if (_moveType != EMoveType::SHOT) return;
     SoundManager::Play(SoundClipId::WALL_BOUNCE, 1.0f, false);
-    int maxBounces = Config().maxBounces;
-    if (GameManager* gm = GameManager::Instance()) maxBounces = gm->config.maxBounces;
-    if (_numBounces >= maxBounces) {
+    if (_numBounces >= Config().maxBounces) {
         SoundManager::Play(SoundClipId::BALL_LOST, 1.0f, false);
         // Stops here: a burst shot neither reflects nor flies on until it is removed.
         _moveType = EMoveType::NONE;

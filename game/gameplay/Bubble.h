@@ -26,7 +26,6 @@ class SceneObject;
 }  // namespace eng
 
 class BubbleQueue;
-class GameManager;
 class TrackPathHolder;
 
 class Bubble : public eng::Component {
@@ -127,7 +126,7 @@ private:
     float _shotSpeed = 0;
     float _acceleration = 1;
     int _numBounces = 0;
-    eng::Ref<GameManager> _config;
+    GameConfigurationSO* _config = nullptr;
     eng::Transform* _transform = nullptr;
     bool _isRainbowMatEnabled = false;
     eng::Ref<eng::MeshRenderer> _renderer;

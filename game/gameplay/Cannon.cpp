@@ -17,15 +17,14 @@
 #include "game/gameplay/Bubble.h"
 #include "game/gameplay/BubbleCreator.h"
 #include "game/gameplay/CustomLevel.h"
+#include "game/gameplay/GameConfigurationSO.h"
 #include "game/gameplay/LineOfSight.h"
 
 namespace {
 using Haptic = korvo::HapticsWrapper::Korvo_HapticTypes;
 
 const GameConfigurationSO& Config() {
-    if (GameManager* gm = GameManager::Instance()) return gm->config;
-    static const GameConfigurationSO defaults;
-    return defaults;
+    return gameplay::Tuning();
 }
 
 eng::Vec3 ScreenToWorld(const eng::Vec3& screen) {

@@ -8,22 +8,20 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/flow/GameManager.h"
 #include "game/flow/UserInterfaceManager.h"
 #include "game/gameplay/BlackHole.h"
 #include "game/gameplay/Bubble.h"
 #include "game/gameplay/BubbleCreator.h"
 #include "game/gameplay/BubbleQueue.h"
 #include "game/gameplay/Cannon.h"
+#include "game/gameplay/GameConfigurationSO.h"
 #include "game/gameplay/Indy.h"
 #include "game/gameplay/TrackManager.h"
 #include "game/gameplay/TrackPathHolder.h"
 
 namespace {
 const GameConfigurationSO& Config() {
-    if (GameManager* gm = GameManager::Instance()) return gm->config;
-    static const GameConfigurationSO defaults;
-    return defaults;
+    return gameplay::Tuning();
 }
 }  // namespace
 

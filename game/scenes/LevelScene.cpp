@@ -344,7 +344,9 @@ void BuildLevelScene(eng::World& world, const GameContent& content, const conten
     BuildBackdrop(world, cam);
 
     eng::SceneObject& gmObj = world.CreateObject("GameManager");
-    gmObj.AddComponent<CustomGameManager>().config = content.config;
+    // The first level fills the run's tuning asset; later ones keep what the run changed.
+    gameplay::LoadTuningOnce(world, content.config);
+    gmObj.AddComponent<CustomGameManager>();
 
     eng::SceneObject& creatorObj = world.CreateObject("BubbleCreator");
     creatorObj.AddComponent<BubbleCreator>().bubbleTemplate = MakeBubbleTemplate(content.colors);
