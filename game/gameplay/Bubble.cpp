@@ -189,6 +189,9 @@ void Bubble::Bounce() {
     SoundManager::Play(SoundClipId::WALL_BOUNCE, 1.0f, false);
     if (_numBounces >= Config().maxBounces) {
         SoundManager::Play(SoundClipId::BALL_LOST, 1.0f, false);
+        // A burst ends the shot like leaving the field does, so the cannon learns of it
+        // without the walls having to pretend to be an exit.
+        if (!onBubbleHit.Empty()) onBubbleHit.Invoke(nullptr, nullptr);
         // Stops here: a burst shot neither reflects nor flies on until it is removed.
         _moveType = EMoveType::NONE;
         eng::Destroy(Owner());
