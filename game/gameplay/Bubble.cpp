@@ -13,6 +13,7 @@
 #include "engine/tween/Tweens.h"
 #include "game/audio/SoundManager.h"
 #include "game/gameplay/BubbleQueue.h"
+#include "game/gameplay/PlayState.h"
 #include "game/gameplay/TrackPathHolder.h"
 
 using korvo::SoundClipId;
@@ -50,13 +51,10 @@ eng::TrailRenderer* Bubble::Trail() const {
     return _trail.Get();
 }
 
-const GameConfigurationSO& Bubble::Config() const {
-    return _config ? *_config : gameplay::Tuning(GetWorld());
-}
-
 void Bubble::Setup(EBubbleType type) {
-    _config = &gameplay::Tuning(GetWorld());
-    const GameConfigurationSO& cfg = Config();
+    if (!bt::PlayState::Current())
+        eng::Log::Warning("Bubble set up without a game manager: using the default tuning");
+    const GameConfigurationSO& cfg = bt::Tuning();
     _queueSpeed = cfg.queueSpeed;
     _shotSpeed = cfg.shotSpeed;
     _acceleration = cfg.mergeAcceleration;
@@ -127,7 +125,7 @@ TrackPathHolder* Bubble::Path() const {
 void Bubble::Shoot(const eng::Vec3& direction) {
     _shotDirection = direction;
     _moveType = EMoveType::SHOT;
-    _shotSpeed = Config().shotSpeed;
+    _shotSpeed = bt::Tuning().shotSpeed;
     if (eng::TrailRenderer* trail = _trail.Get()) trail->Owner().SetActive(true);
     _numBounces = 0;
 }
@@ -187,11 +185,9 @@ void Bubble::OnTriggerContact(eng::Collider& other) {
 void Bubble::Bounce() {
     if (_moveType != EMoveType::SHOT) return;
     SoundManager::Play(SoundClipId::WALL_BOUNCE, 1.0f, false);
-    if (_numBounces >= Config().maxBounces) {
+    const int maxBounces = bt::Tuning().maxBounces;
+    if (_numBounces >= maxBounces) {
         SoundManager::Play(SoundClipId::BALL_LOST, 1.0f, false);
-        // A burst ends the shot like leaving the field does, so the cannon learns of it
-        // without the walls having to pretend to be an exit.
-        if (!onBubbleHit.Empty()) onBubbleHit.Invoke(nullptr, nullptr);
         // Stops here: a burst shot neither reflects nor flies on until it is removed.
         _moveType = EMoveType::NONE;
         eng::Destroy(Owner());

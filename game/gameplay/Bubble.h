@@ -40,9 +40,8 @@ public:
         HOLD = 3,   // stands still and stays still when the chain resumes
     };
 
-    // (this bubble, the chain bubble it touched), or (null, null) when a shot's flight is over
-    // without a hit: it touched a "Bounds" object (an open edge), left the view at the top, or
-    // burst at a wall. The pointers are valid during the call.
+    // (this bubble, the chain bubble it touched), or (null, null) when a shot touches a
+    // "Bounds" object or leaves the view at the top. The pointers are valid during the call.
     using OnBubbleHit = ListenerList<Bubble*, Bubble*>;
 
     static constexpr const char* TAG = "Bubble";
@@ -97,8 +96,7 @@ public:
     void HoldMovement() { _moveType = EMoveType::HOLD; }
     bool IsHolding() const { return _moveType == EMoveType::HOLD; }
 
-    // A side wall's contact: reflects a shot, or bursts it after its last allowed bounce
-    // (which notifies onBubbleHit(null, null) first).
+    // A side wall's contact: reflects a shot, or bursts it after its last allowed bounce.
     void Bounce();
     void EnableRainbowMaterial();
     bool IsRainbowMatEnabled() const { return _isRainbowMatEnabled; }
@@ -113,7 +111,6 @@ public:
 protected:
     // Gives the bubble the look of its value; Emoji replaces it.
     virtual void CustomizeAppearence(EBubbleType type);
-    const GameConfigurationSO& Config() const;
 
 private:
     EBubbleType _type = EBubbleType::B_1;
@@ -128,7 +125,6 @@ private:
     float _shotSpeed = 0;
     float _acceleration = 1;
     int _numBounces = 0;
-    GameConfigurationSO* _config = nullptr;
     eng::Transform* _transform = nullptr;
     bool _isRainbowMatEnabled = false;
     eng::Ref<eng::MeshRenderer> _renderer;

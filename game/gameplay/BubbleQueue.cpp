@@ -8,7 +8,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "game/gameplay/BubbleCreator.h"
-#include "game/gameplay/GameConfigurationSO.h"
+#include "game/gameplay/PlayState.h"
 #include "game/gameplay/TrackPathHolder.h"
 
 using EndMode = eng::TrackPath::EndMode;
@@ -28,8 +28,8 @@ void BubbleQueue::Setup(const std::vector<EBubbleType>& initialBubbles, TrackPat
     _path = &p;
     _goal = goal;
 
-    {
-        const GameConfigurationSO& cfg = gameplay::Tuning(GetWorld());
+    if (bt::PlayState::Current()) {
+        const GameConfigurationSO& cfg = bt::Tuning();
         FALLBACK_SPEED = cfg.fallbackSpeed;
         MERGE_SPEED = cfg.mergeSpeed;
         ACCELERATION = cfg.mergeAcceleration;
@@ -38,6 +38,8 @@ void BubbleQueue::Setup(const std::vector<EBubbleType>& initialBubbles, TrackPat
         TIMESCALE_MERGE_INCREMENT = cfg.timescaleMergeIncrement;
         MERGE_DURATION = cfg.mergeDuration;
         INSERT_DURATION = cfg.insertDuration;
+    } else {
+        eng::Log::Warning("BubbleQueue set up without a game manager: using its built-in tuning");
     }
 
     _bubbles.clear();
