@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "engine/core/Object.h"
-#include "game/flow/KorvoLevel.h"
 #include "game/framework/Singleton.h"
+#include "game/gameplay/KorvoLevel.h"
 
 class LevelManager : public korvo::Singleton<LevelManager> {
 public:

@@ -15,8 +15,8 @@
 #include "engine/render/TrailRenderer.h"
 #include "engine/tween/Tweens.h"
 #include "game/audio/SoundManager.h"
-#include "game/flow/GameManager.h"
 #include "game/gameplay/BubbleQueue.h"
+#include "game/gameplay/PlayState.h"
 #include "game/gameplay/TrackPathHolder.h"
 
 using korvo::SoundClipId;
@@ -54,17 +54,10 @@ eng::TrailRenderer* Bubble::Trail() const {
     return _trail.Get();
 }
 
-const GameConfigurationSO& Bubble::Config() const {
-    if (GameManager* gm = _config.Get()) return gm->config;
-    if (GameManager* gm = GameManager::Instance()) return gm->config;
-    static const GameConfigurationSO defaults;
-    return defaults;
-}
-
 void Bubble::Setup(EBubbleType type) {
-    _config = GameManager::Instance();
-    if (!_config) eng::Log::Warning("Bubble set up without a game manager: using the default tuning");
-    const GameConfigurationSO& cfg = Config();
+    if (!bt::PlayState::Current())
+        eng::Log::Warning("Bubble set up without a game manager: using the default tuning");
+    const GameConfigurationSO& cfg = bt::Tuning();
     _queueSpeed = cfg.queueSpeed;
     _shotSpeed = cfg.shotSpeed;
     _acceleration = cfg.mergeAcceleration;
@@ -135,7 +128,7 @@ TrackPathHolder* Bubble::Path() const {
 void Bubble::Shoot(const eng::Vec3& direction) {
     _shotDirection = direction;
     _moveType = EMoveType::SHOT;
-    _shotSpeed = Config().shotSpeed;
+    _shotSpeed = bt::Tuning().shotSpeed;
     if (eng::TrailRenderer* trail = _trail.Get()) trail->Owner().SetActive(true);
     _numBounces = 0;
 }
@@ -205,8 +198,7 @@ void Bubble::OnTriggerContact(eng::Collider& other) {
 void Bubble::Bounce() {
     if (_moveType != EMoveType::SHOT) return;
     SoundManager::Play(SoundClipId::WALL_BOUNCE, 1.0f, false);
-    int maxBounces = Config().maxBounces;
-    if (GameManager* gm = GameManager::Instance()) maxBounces = gm->config.maxBounces;
+    const int maxBounces = bt::Tuning().maxBounces;
     if (_numBounces >= maxBounces) {
         SoundManager::Play(SoundClipId::BALL_LOST, 1.0f, false);
         // Stops here: a burst shot neither reflects nor flies on until it is removed.

@@ -26,7 +26,6 @@ class SceneObject;
 }  // namespace eng
 
 class BubbleQueue;
-class GameManager;
 class TrackPathHolder;
 
 class Bubble : public eng::Component {
@@ -116,7 +115,6 @@ public:
 protected:
     // Gives the bubble the look of its value; Emoji replaces it.
     virtual void CustomizeAppearence(EBubbleType type);
-    const GameConfigurationSO& Config() const;
 
 private:
     EBubbleType _type = EBubbleType::B_1;
@@ -131,7 +129,6 @@ private:
     float _shotSpeed = 0;
     float _acceleration = 1;
     int _numBounces = 0;
-    eng::Ref<GameManager> _config;
     eng::Transform* _transform = nullptr;
     bool _isRainbowMatEnabled = false;
     eng::Ref<eng::MeshRenderer> _renderer;

@@ -7,8 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
-#include "game/flow/GameManager.h"
 #include "game/gameplay/BubbleCreator.h"
+#include "game/gameplay/PlayState.h"
 #include "game/gameplay/TrackPathHolder.h"
 
 using EndMode = eng::TrackPath::EndMode;
@@ -28,8 +28,8 @@ void BubbleQueue::Setup(const std::vector<EBubbleType>& initialBubbles, TrackPat
     _path = &p;
     _goal = goal;
 
-    if (GameManager* gm = GameManager::Instance()) {
-        const GameConfigurationSO& cfg = gm->config;
+    if (bt::PlayState::Current()) {
+        const GameConfigurationSO& cfg = bt::Tuning();
         FALLBACK_SPEED = cfg.fallbackSpeed;
         MERGE_SPEED = cfg.mergeSpeed;
         ACCELERATION = cfg.mergeAcceleration;

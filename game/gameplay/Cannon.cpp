@@ -12,21 +12,15 @@
 #include "engine/tween/Tweens.h"
 #include "game/audio/HapticsWrapper.h"
 #include "game/audio/SoundManager.h"
-#include "game/flow/GameManager.h"
 #include "game/gameplay/AngleUtils.h"
 #include "game/gameplay/Bubble.h"
 #include "game/gameplay/BubbleCreator.h"
 #include "game/gameplay/CustomLevel.h"
 #include "game/gameplay/LineOfSight.h"
+#include "game/gameplay/PlayState.h"
 
 namespace {
 using Haptic = korvo::HapticsWrapper::Korvo_HapticTypes;
-
-const GameConfigurationSO& Config() {
-    if (GameManager* gm = GameManager::Instance()) return gm->config;
-    static const GameConfigurationSO defaults;
-    return defaults;
-}
 
 eng::Vec3 ScreenToWorld(const eng::Vec3& screen) {
     eng::Camera* cam = eng::Camera::Main();
@@ -62,7 +56,7 @@ void Cannon::Setup(EBubbleType goal, CustomLevel* level, bool isCentered, float 
     _level = level;
     _goal = goal;
     if (LineOfSight* line = _ballLineOfSight.Get())
-        line->Init(MuzzlePosition(), Bubble::TAG, Config().maxBounces, _ballDiameter);
+        line->Init(MuzzlePosition(), Bubble::TAG, bt::Tuning().maxBounces, _ballDiameter);
     LoadBubble();
 }
 
@@ -122,13 +116,13 @@ void Cannon::OnBubbleHit(Bubble* bubble, Bubble* other) {
 }
 
 bool Cannon::PlayIsRunning() const {
-    GameManager* gm = GameManager::Instance();
-    return gm && gm->HasStarted() && !gm->isGameFinished;
+    const bt::PlayState* play = bt::PlayState::Current();
+    return play && play->HasStarted() && !play->IsGameFinished();
 }
 
 bool Cannon::CanFire() const {
-    auto* gm = dynamic_cast<CustomGameManager*>(GameManager::Instance());
-    return gm && gm->CanFire();
+    const bt::PlayState* play = bt::PlayState::Current();
+    return play && play->CanFire();
 }
 
 void Cannon::OnEnabled() {
@@ -156,7 +150,7 @@ void Cannon::OnUpdate() {
         _isFingerDown = false;
         if (LineOfSight* line = _ballLineOfSight.Get()) {
             line->Reset();
-            line->Init(MuzzlePosition(), Bubble::TAG, Config().maxBounces, _ballDiameter);
+            line->Init(MuzzlePosition(), Bubble::TAG, bt::Tuning().maxBounces, _ballDiameter);
         }
     }
     if (_waitingToLoadBubble && CanFire()) {
@@ -219,7 +213,7 @@ void Cannon::OnFingerUp(const eng::Finger& finger) {
     _isFingerDown = false;
     if (LineOfSight* line = _ballLineOfSight.Get()) {
         line->Reset();
-        line->Init(MuzzlePosition(), Bubble::TAG, Config().maxBounces, _ballDiameter);
+        line->Init(MuzzlePosition(), Bubble::TAG, bt::Tuning().maxBounces, _ballDiameter);
     }
 }
 

@@ -223,6 +223,13 @@ void BuildBackdrop(eng::World& world, eng::Camera& cam) {
     auto& picker = bg.AddComponent<RandomBGGradientPicker>();
     picker.materials = MakeBackdropMaterials(world);
     picker.backgroundRenderer = &quad;
+    picker.lastPick = [] {
+        LevelManager* lm = LevelManager::Instance();
+        return lm ? lm->latestBackgroundIndexPicked : -1;
+    };
+    picker.storePick = [](int index) {
+        if (LevelManager* lm = LevelManager::Instance()) lm->latestBackgroundIndexPicked = index;
+    };
     bg.AddComponent<EnsureProperLighting>();
 }
 
