@@ -46,6 +46,8 @@ public:
 
     static constexpr const char* TAG = "Bubble";
     static constexpr float RAINBOW_ANIM_SPEED = 2.5f;
+    // World units per second; a shot crosses the whole view in a frame long before this.
+    static constexpr float MAX_SHOT_SPEED = 2000.0f;
     // Material property ids of "_Saturation" and "_Brightness", looked up on first use.
     static int Saturation();
     static int Brightness();
@@ -86,6 +88,8 @@ public:
     void Shoot(const eng::Vec3& direction);
     eng::Vec3 ShotDirection() const { return _shotDirection; }
     float ShotSpeed() const { return _shotSpeed; }
+    // `speed` after `dt` seconds of scaled time at `acceleration` per 1/60 s.
+    static float SpedUp(float speed, float acceleration, float dt);
     int NumBounces() const { return _numBounces; }
 
     // Sets the distance and, once set up, places the bubble there (clamped to the path's ends).

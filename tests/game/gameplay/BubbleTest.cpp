@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/BoxCollider.h"
@@ -93,6 +95,37 @@ TEST_F(BubbleTest, AShotFliesStraightAndSpeedsUpEveryFrame) {
     const float v0 = 15, a = 1.05f;
     EXPECT_NEAR(b.GetTransform().Position().y, -5 + v0 * kFrame + v0 * a * kFrame, 1e-4f);
     EXPECT_NEAR(b.ShotSpeed(), v0 * a * a, 1e-4f);
+}
+
+// A shot left in flight while the game is frozen (a lose screen, a lost focus) kept its speed
+// rising every frame until it was infinite; the speed-up follows scaled time instead.
+TEST_F(BubbleTest, AShotSpeedsUpWithTimeNotWithFrames) {
+    Bubble& b = MakeShot(B::B_2, {0, -5, 0});
+    b.Shoot({0, 1, 0});
+    eng::Time::SetScale(0);
+    Step(3000);
+    EXPECT_FLOAT_EQ(b.ShotSpeed(), 15) << "no time, no speed-up";
+    EXPECT_FLOAT_EQ(b.GetTransform().Position().y, -5);
+    EXPECT_LE(b.Trail()->PointCount(), 1);
+    eng::Time::SetScale(1);
+
+    struct Case {
+        float dt;
+        int frames;
+        float after;
+    };
+    const Case cases[] = {
+        {1.0f / 60, 60, 15 * std::pow(1.05f, 60.0f)},
+        {1.0f / 30, 30, 15 * std::pow(1.05f, 60.0f)},
+        {1.0f / 120, 120, 15 * std::pow(1.05f, 60.0f)},
+        {0.1f, 1000, Bubble::MAX_SHOT_SPEED},
+    };
+    for (const Case& c : cases) {
+        float v = 15;
+        for (int i = 0; i < c.frames; ++i) v = Bubble::SpedUp(v, 1.05f, c.dt);
+        EXPECT_NEAR(v, c.after, c.after * 1e-3f) << c.dt;
+        EXPECT_TRUE(std::isfinite(v));
+    }
 }
 
 TEST_F(BubbleTest, AShotThatTouchesBoundsNotifiesAndFliesOnThenLeavesTheViewAndIsDestroyed) {
