@@ -201,6 +201,9 @@ void Bubble::Bounce() {
     const int maxBounces = bt::Tuning().maxBounces;
     if (_numBounces >= maxBounces) {
         SoundManager::Play(SoundClipId::BALL_LOST, 1.0f, false);
+        // A burst ends the shot like leaving the field does, so the cannon learns of it
+        // without the walls having to pretend to be an exit.
+        if (!onBubbleHit.Empty()) onBubbleHit.Invoke(nullptr, nullptr);
         // Stops here: a burst shot neither reflects nor flies on until it is removed.
         _moveType = EMoveType::NONE;
         eng::Destroy(Owner());
