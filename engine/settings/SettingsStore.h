@@ -7,6 +7,7 @@
 // starts empty; nothing here throws or stops the game.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -42,6 +43,9 @@ public:
     bool IsOpen() const { return !_file.empty(); }
     // Changed since the last successful write.
     bool IsDirty() const { return _dirty; }
+    // Successful writes of the file so far: a storage that must be told of each (the
+    // browser's) compares it after each frame.
+    uint64_t WriteCount() const { return _writes; }
 
     void RunPhase(World& world, Phase phase) override;
 
@@ -51,6 +55,7 @@ private:
     std::map<std::string, int, std::less<>> _values;
     std::filesystem::path _file;
     bool _dirty = false;
+    uint64_t _writes = 0;
     bool _warnedWriteFailure = false;  // one warning per run of failed writes
 };
 

@@ -110,6 +110,7 @@ TEST_F(SettingsStoreTest, WritesOnlyInFramesThatChangedSomething) {
     world.Step(kDt);
     s.Save();
     EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(s.WriteCount(), 1u);
 
     for (auto change :
          {+[](SettingsStore& st) { st.SetInt("a", 2); }, +[](SettingsStore& st) { st.DeleteKey("a"); },
@@ -119,6 +120,7 @@ TEST_F(SettingsStoreTest, WritesOnlyInFramesThatChangedSomething) {
         world.Step(kDt);
         EXPECT_TRUE(fs::exists(file));
     }
+    EXPECT_EQ(s.WriteCount(), 4u);
 }
 
 TEST_F(SettingsStoreTest, SaveWritesAtOnce) {
@@ -285,6 +287,7 @@ TEST_F(SettingsStoreTest, FailedWriteKeepsTheOldFileWarnsOnceAndRetries) {
     EXPECT_EQ(cap.Count(LogLevel::Warning, "cannot save settings"), 1);
     EXPECT_EQ(ReadText(file), saved);
     EXPECT_TRUE(s.IsDirty());
+    EXPECT_EQ(s.WriteCount(), 1u);  // the failed ones do not count
 
     fs::remove(AtomicTempPath(file));
     world.Step(kDt);
