@@ -7,14 +7,15 @@
 
 // Browsers refuse (and complain on the console) before the page has had a tap.
 EM_JS(int, bt_can_vibrate, (), {
-    return typeof navigator !== 'undefined' && typeof navigator.vibrate === 'function' &&
-           (!navigator.userActivation || navigator.userActivation.hasBeenActive);
+    return typeof navigator != = 'undefined' && typeof navigator.vibrate ==
+           = 'function' && (!navigator.userActivation || navigator.userActivation.hasBeenActive);
 });
 
 namespace eng {
 
 bool WebHaptics::Available() {
-    return EM_ASM_INT({ return typeof navigator !== 'undefined' && typeof navigator.vibrate === 'function'; });
+    return EM_ASM_INT(
+        { return typeof navigator != = 'undefined' && typeof navigator.vibrate == = 'function'; });
 }
 
 VibrationSteps VibrationFor(HapticPattern pattern) {

@@ -20,7 +20,8 @@ bool g_platformLive = false;
 
 KeyCode MapKey(const EmscriptenKeyboardEvent& e) {
     const std::string_view code = e.code;
-    if (code.size() == 4 && code.substr(0, 3) == "Key" && code[3] >= 'A' && code[3] <= 'Z') return KeyCode(code[3]);
+    if (code.size() == 4 && code.substr(0, 3) == "Key" && code[3] >= 'A' && code[3] <= 'Z')
+        return KeyCode(code[3]);
     if (code.size() == 6 && code.substr(0, 5) == "Digit") return KeyCode(code[5]);
     if (code == "Space") return ' ';
     if (code == "Enter") return '\r';

@@ -6,7 +6,9 @@
 // The JavaScript side keeps the state of the writes: one running, at most one waiting.
 EM_JS(void, bt_storage_load, (const char* folder, void (*done)(void*), void* user), {
     const path = UTF8ToString(folder);
-    const finish = function() { dynCall('vi', done, [user]); };
+    const finish = function() {
+        dynCall('vi', done, [user]);
+    };
     Module.btStorage = {path : path, running : false, again : false};
     try {
         FS.mkdirTree(path);
@@ -17,10 +19,13 @@ EM_JS(void, bt_storage_load, (const char* folder, void (*done)(void*), void* use
         finish();
         return;
     }
-    FS.syncfs(true, function(error) {
-        if (error) console.warn('Saved progress: the browser\'s storage could not be read (' + error + '): starting afresh');
-        finish();
-    });
+    FS.syncfs(
+        true, function(error) {
+            if (error)
+                console.warn('Saved progress: the browser\'s storage could not be read (' + error +
+                             '): starting afresh');
+            finish();
+        });
 });
 
 EM_JS(void, bt_storage_sync, (), {
@@ -33,11 +38,12 @@ EM_JS(void, bt_storage_sync, (), {
     const run = function() {
         s.running = true;
         s.again = false;
-        FS.syncfs(false, function(error) {
-            s.running = false;
-            if (error) console.warn('Saved progress: the browser did not store it (' + error + ')');
-            if (s.again) run();
-        });
+        FS.syncfs(
+            false, function(error) {
+                s.running = false;
+                if (error) console.warn('Saved progress: the browser did not store it (' + error + ')');
+                if (s.again) run();
+            });
     };
     run();
 });
