@@ -3,6 +3,7 @@
 #include "engine/backend/gles/GlesRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -12,6 +13,57 @@
 #include "engine/render/TextureLibrary.h"
 
 namespace eng {
+
+namespace {
+
+// The area of a convex polygon inside the rectangle (0, 0) to (w, h).
+float ClippedArea(const Vec2 (&quad)[4], float w, float h) {
+    Vec2 buf[2][12];
+    int n = 4;
+    for (int i = 0; i < 4; ++i) buf[0][i] = quad[i];
+    int from = 0;
+    // One edge of the rectangle at a time: keep what is inside it.
+    for (int edge = 0; edge < 4 && n > 0; ++edge) {
+        auto inside = [&](Vec2 p) {
+            switch (edge) {
+                case 0:
+                    return p.x >= 0;
+                case 1:
+                    return p.x <= w;
+                case 2:
+                    return p.y >= 0;
+                default:
+                    return p.y <= h;
+            }
+        };
+        auto cross = [&](Vec2 p, Vec2 q) {
+            float t = edge == 0   ? (0 - p.x) / (q.x - p.x)
+                      : edge == 1 ? (w - p.x) / (q.x - p.x)
+                      : edge == 2 ? (0 - p.y) / (q.y - p.y)
+                                  : (h - p.y) / (q.y - p.y);
+            return Vec2{p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t};
+        };
+        int m = 0;
+        const Vec2* in = buf[from];
+        Vec2* out = buf[1 - from];
+        for (int i = 0; i < n; ++i) {
+            Vec2 p = in[i], q = in[(i + 1) % n];
+            bool pin = inside(p), qin = inside(q);
+            if (pin) out[m++] = p;
+            if (pin != qin) out[m++] = cross(p, q);
+        }
+        n = m;
+        from = 1 - from;
+    }
+    float area = 0;
+    for (int i = 0; i < n; ++i) {
+        Vec2 p = buf[from][i], q = buf[from][(i + 1) % n];
+        area += p.x * q.y - q.x * p.y;
+    }
+    return std::fabs(area) * 0.5f;
+}
+
+}  // namespace
 
 GlesRenderer::~GlesRenderer() {
     _textures.Release();
@@ -146,6 +198,12 @@ void GlesRenderer::AddQuad(const BatchVertex& a, const BatchVertex& b, const Bat
     _vertices.push_back(d);
     ++_batches.back().quadCount;
     ++_stats.quads;
+    if (_countFragments) {
+        const Vec2 quad[4] = {{a.x, a.y}, {b.x, b.y}, {c.x, c.y}, {d.x, d.y}};
+        const float screen = float(_screenWidth) * float(_screenHeight);
+        _stats.fragments[size_t(a.mode) & 3] +=
+            ClippedArea(quad, float(_screenWidth), float(_screenHeight)) / std::max(screen, 1.0f);
+    }
 }
 
 void GlesRenderer::Flush() {

@@ -32,6 +32,10 @@ public:
         int items = 0;
         int quads = 0;
         int drawCalls = 0;
+        // Screens of fragments the quads covered, by how they were shaded; counted only while
+        // SetCountFragments is on (it costs a clipping per quad).
+        float fragments[4] = {};
+        float Overdraw() const { return fragments[0] + fragments[1] + fragments[2] + fragments[3]; }
     };
 
     GlesRenderer() = default;
@@ -57,6 +61,7 @@ public:
     void ReadPixels(Image& out) const;
 
     const FrameStats& LastFrame() const { return _stats; }
+    void SetCountFragments(bool count) { _countFragments = count; }
     SdfFont& Font() { return _font; }
 
     // How many quads one draw call takes at most (16-bit indices).
@@ -119,6 +124,7 @@ private:
     FrameStats _stats;
     size_t _vertexBufferBytes = 0;
     int _saturationId = -1, _brightnessId = -1;
+    bool _countFragments = false;
 };
 
 }  // namespace eng
