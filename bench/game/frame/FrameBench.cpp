@@ -45,13 +45,13 @@ void BM_DrawLevelFrame(benchmark::State& state) {
     });
     platform->Renderer().SetCountFragments(true);
     uint64_t n = 0;
-    double fragments[4] = {}, drawCalls = 0, quads = 0;
+    double fragments[eng::kShadeModeCount] = {}, drawCalls = 0, quads = 0;
     for (auto _ : state) {
         level.StepAiming(n++);
         platform->Present(world);
         glFinish();
         const auto& stats = platform->Renderer().LastFrame();
-        for (int k = 0; k < 4; ++k) fragments[k] += stats.fragments[k];
+        for (int k = 0; k < eng::kShadeModeCount; ++k) fragments[k] += stats.fragments[k];
         drawCalls += stats.drawCalls;
         quads += stats.quads;
     }
@@ -61,11 +61,12 @@ void BM_DrawLevelFrame(benchmark::State& state) {
         eng::WritePng(png, image);
     }
     const double frames = double(state.iterations());
-    state.counters["overdraw"] = (fragments[0] + fragments[1] + fragments[2] + fragments[3]) / frames;
-    state.counters["flat"] = fragments[0] / frames;
-    state.counters["ball"] = fragments[1] / frames;
-    state.counters["dot"] = fragments[2] / frames;
-    state.counters["text"] = fragments[3] / frames;
+    double all = 0;
+    for (double f : fragments) all += f;
+    state.counters["overdraw"] = all / frames;
+    static const char* const kNames[eng::kShadeModeCount] = {"flat", "textured", "ball", "paintedBall",
+                                                             "text"};
+    for (int k = 0; k < eng::kShadeModeCount; ++k) state.counters[kNames[k]] = fragments[k] / frames;
     state.counters["drawCalls"] = drawCalls / frames;
     state.counters["quads"] = quads / frames;
     state.counters["bubbles"] = double(world.FindWithTag("Bubble").size());
