@@ -396,6 +396,7 @@ void BuildLevelScene(eng::World& world, const GameContent& content, const conten
     lvl._queue = &queue;
 
     lvl._cannon = &BuildCannon(world, content, root);
+    lvl._cannon->allowShotsBelow = level.allowShotsBelow;
 
     eng::SceneObject& shower =
         world.Instantiate(content.effects.Template(effects::kShowerParticles), &root.GetTransform());
