@@ -2,6 +2,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "game/scenes/ContentLoader.h"
@@ -123,6 +127,42 @@ TEST(ShippedContent, EveryLevelAndTrackLoads) {
     content::LoadConfig(root / "config.json");
     content::LoadColors(root / "colors.json");
     EXPECT_TRUE(cap.Lines().empty()) << cap.Lines().front().message;
+}
+
+// The tuning the game plays with: every field of content/config.json is read as the file says
+// it, and the file holds no key the game does not know.
+TEST(GameConfiguration, ShippedConfigLoadsAsTheFileSays) {
+    const fs::path file = content::ContentDir() / "config.json";
+    std::ifstream in(file);
+    ASSERT_TRUE(in) << file;
+    const nlohmann::json j = nlohmann::json::parse(in);
+    eng::LogCapture log;
+    const GameConfigurationSO c = content::LoadConfig(file);
+    EXPECT_TRUE(log.Lines().empty());
+
+    const std::pair<const char*, double> loaded[] = {
+        {"queueSpeed", c.queueSpeed},
+        {"shotSpeed", c.shotSpeed},
+        {"mergeSpeed", c.mergeSpeed},
+        {"fallbackSpeed", c.fallbackSpeed},
+        {"mergeAcceleration", c.mergeAcceleration},
+        {"startingDistance", c.startingDistance},
+        {"mergeDistanceRetraction", c.mergeDistanceRetraction},
+        {"mergeDuration", c.mergeDuration},
+        {"timescaleMergeIncrement", c.timescaleMergeIncrement},
+        {"insertDuration", c.insertDuration},
+        {"maxBounces", c.maxBounces},
+        {"baseScore", c.baseScore},
+        {"goalBallValue", c.goalBallValue},
+    };
+    std::set<std::string> known{"matchMultiplierTable", "formBaseUrl", "formId"};
+    for (const auto& [key, value] : loaded) {
+        known.insert(key);
+        ASSERT_TRUE(j.contains(key)) << key;
+        EXPECT_FLOAT_EQ(float(value), j[key].get<float>()) << key;
+    }
+    EXPECT_EQ(c.matchMultiplierTable, j["matchMultiplierTable"].get<std::vector<float>>());
+    for (const auto& [key, value] : j.items()) EXPECT_TRUE(known.count(key)) << "unknown key " << key;
 }
 
 }  // namespace
