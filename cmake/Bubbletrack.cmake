@@ -42,8 +42,9 @@ function(bt_test name)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # Labelled with the program's name, so a run can pick whole programs (ctest -L).
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "BT_CONTENT_DIR=${CMAKE_SOURCE_DIR}/content")
+                       PROPERTIES ENVIRONMENT "BT_CONTENT_DIR=${CMAKE_SOURCE_DIR}/content" LABELS ${name})
 endfunction()
 
 # bt_bench(name LIBS a b ...): one Google Benchmark program of every .cpp in this folder.

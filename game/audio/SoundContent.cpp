@@ -51,11 +51,6 @@ struct MadeSoundList {
 }  // namespace
 
 SoundManager::PendingSoundList SoundListInBackground(const std::filesystem::path& contentDir) {
-#if defined(__SANITIZE_ADDRESS__)
-    // This toolchain's leak checker crashes at the exit of a process that drew with the GL
-    // driver and then ran a thread like this one, so sanitized builds make the list at once.
-    return [made = MadeSoundList::Make(contentDir)]() mutable { return made.Take(); };
-#else
     std::shared_ptr<std::future<MadeSoundList> > made;
     try {
         made = std::make_shared<std::future<MadeSoundList> >(
@@ -65,7 +60,6 @@ SoundManager::PendingSoundList SoundListInBackground(const std::filesystem::path
         return [list = LoadSoundList(contentDir)]() mutable { return std::move(list); };
     }
     return [made] { return made->get().Take(); };
-#endif
 }
 
 }  // namespace korvo
