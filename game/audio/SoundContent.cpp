@@ -51,6 +51,11 @@ struct MadeSoundList {
 }  // namespace
 
 SoundManager::PendingSoundList SoundListInBackground(const std::filesystem::path& contentDir) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A WebAssembly build without threads makes the list at once: waiting for the work would
+    // never end.
+    return [made = MadeSoundList::Make(contentDir)]() mutable { return made.Take(); };
+#else
     std::shared_ptr<std::future<MadeSoundList> > made;
     try {
         made = std::make_shared<std::future<MadeSoundList> >(
@@ -60,6 +65,7 @@ SoundManager::PendingSoundList SoundListInBackground(const std::filesystem::path
         return [list = LoadSoundList(contentDir)]() mutable { return std::move(list); };
     }
     return [made] { return made->get().Take(); };
+#endif
 }
 
 }  // namespace korvo

@@ -33,6 +33,7 @@ private:
     void SetPlayerData();
     void OnSceneLoaded(int buildIndex);
     void LoadNextLevel();
+    void GoToLevel(int sceneIndex);
     void PlayRandomLevel();
     int SceneCount() const;
 
