@@ -28,6 +28,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/flow/StaticSceneLoader.h"
 #include "game/flow/UserInterfaceManager.h"
+#include "game/framework/KorvoMain.h"
 #include "game/gameplay/BlackHole.h"
 #include "game/gameplay/Bouncer.h"
 #include "game/gameplay/BubbleCreator.h"
@@ -328,6 +329,8 @@ std::optional<eng::ObjectTemplate> MakeTrackTemplate(const std::string& name,
 }
 
 void CreateSurvivors(eng::World& world, const GameContent& content) {
+    // First, so the framework's services are up before anything else of the run starts.
+    if (!Korvo::KorvoMain::Instance()) world.CreateObject("KorvoMain").AddComponent<Korvo::KorvoMain>();
     if (!LevelManager::Instance()) {
         eng::SceneObject& o = world.CreateObject("LevelManager");
         o.SurviveSceneLoads();
@@ -393,6 +396,7 @@ void BuildLevelScene(eng::World& world, const GameContent& content, const conten
     lvl._queue = &queue;
 
     lvl._cannon = &BuildCannon(world, content, root);
+    lvl._cannon->allowShotsBelow = level.allowShotsBelow;
 
     eng::SceneObject& shower =
         world.Instantiate(content.effects.Template(effects::kShowerParticles), &root.GetTransform());

@@ -9,7 +9,7 @@
 //   scenes::InstallSceneBuilder(world, content);        // build list and builder
 //   world.System<eng::SceneManager>().LoadScene(0);     // "Loading"
 // A run that starts at a level on purpose skips it:
-//   scenes::CreateSurvivors(world, *content);           // level manager, sound, HUD
+//   scenes::CreateSurvivors(world, *content);           // framework, level manager, sound, HUD
 //   StaticSceneLoader::initialised = true;
 //   world.System<eng::SceneManager>().LoadScene(1);     // built at the end of the next Step
 //
@@ -71,8 +71,9 @@ bool InstallSceneBuilder(eng::World& world, std::shared_ptr<const GameContent> c
 bool InstallSingleLevelBuilder(eng::World& world, std::shared_ptr<const GameContent> content,
                                const std::filesystem::path& levelFile);
 
-// The managers that survive scene loads, each made only when none exists yet: the level
-// manager, the sound manager and the HUD with its panels (game/scenes/HudScene).
+// The objects that survive scene loads, each made only when none exists yet: the framework's
+// bootstrap (KorvoMain), the level manager, the sound manager and the HUD with its panels
+// (game/scenes/HudScene).
 void CreateSurvivors(eng::World& world, const GameContent& content);
 
 // The level scene of `level` in the current (freshly loaded) scene: camera, game manager,

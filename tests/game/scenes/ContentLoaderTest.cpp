@@ -36,6 +36,7 @@ TEST_F(ContentLoaderTest, MalformedLevelNamesTheFileAndTheField) {
         {R"({"goalValue": "B_64"})", "\"startingQueue\" is missing"},
         {R"({"goalValue": "B_64", "startingQueue": ["B_2", 4]})", "\"startingQueue\" entry 1"},
         {R"({"goalValue": "B_64", "startingQueue": [], "centeredCannon": "yes"})", "\"centeredCannon\""},
+        {R"({"goalValue": "B_64", "startingQueue": [], "allowShotsBelow": 1})", "\"allowShotsBelow\""},
         {R"({"goalValue": "B_64", "startingQueue": [], "track": "../../etc/passwd"})",
          "\"track\" must be a plain"},
         {R"({"goalValue": "B_64", "startingQueue": [], "indy": {"speed": "fast"}})", "\"indy.speed\""},
@@ -68,6 +69,26 @@ TEST_F(ContentLoaderTest, LevelReadsEveryField) {
     EXPECT_EQ(level->track, "spiral");
     ASSERT_TRUE(level->indy);
     EXPECT_FLOAT_EQ(level->indy->speed, 0.25f);
+}
+
+// Shots below the cannon: allowed for the centred cannon unless the file says no, and for the
+// bottom cannon only when it says yes.
+TEST_F(ContentLoaderTest, ShotsBelowFollowTheCannonModeUnlessTheFileSays) {
+    struct Case {
+        const char* fields;
+        bool allow;
+    };
+    for (Case c : {Case{"", false}, Case{R"(, "centeredCannon": true)", true},
+                   Case{R"(, "centeredCannon": true, "allowShotsBelow": false)", false},
+                   Case{R"(, "allowShotsBelow": true)", true}}) {
+        SCOPED_TRACE(c.fields);
+        fs::path p = Write("l.json",
+                           std::string(R"({"goalValue": "B_64", "startingQueue": ["B_2"])") + c.fields + "}");
+        std::string error;
+        auto level = content::LoadLevel(p, error);
+        ASSERT_TRUE(level) << error;
+        EXPECT_EQ(level->allowShotsBelow, c.allow);
+    }
 }
 
 TEST_F(ContentLoaderTest, ConfigKeepsDefaultsForBadFieldsAndLogsThem) {
