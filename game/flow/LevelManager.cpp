@@ -92,9 +92,12 @@ void LevelManager::OnCompleteLevel() {
 
 // The count and the level it leads to are set in the same frame, so the store writes them
 // together: a kill in between cannot pair a new count with the old level.
+// A level whose file cannot be played is passed over for the next one that can.
 void LevelManager::GoToLevel(int sceneIndex) {
-    Settings().SetInt(CURRENT_LEVEL_KEY, sceneIndex);
-    StaticSceneLoader::LoadScene(sceneIndex);
+    const int target = StaticSceneLoader::PlayableLevelFrom(sceneIndex, SceneCount());
+    if (target < 0) return;  // logged; the current level stays
+    Settings().SetInt(CURRENT_LEVEL_KEY, target);
+    StaticSceneLoader::LoadScene(target);
 }
 
 void LevelManager::LoadNextLevel() {
@@ -132,5 +135,6 @@ void LevelManager::ReplayCurrentLevel() {
 }
 
 void LevelManager::LoadLevel(int levelIndex) {
-    StaticSceneLoader::LoadScene(levelIndex);
+    const int target = StaticSceneLoader::PlayableLevelFrom(levelIndex, SceneCount());
+    StaticSceneLoader::LoadScene(target < 0 ? levelIndex : target);
 }
