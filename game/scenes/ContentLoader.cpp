@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/path/TrackPath.h"
 
 namespace content {
 
@@ -261,11 +262,19 @@ std::optional<std::vector<eng::Vec3>> LoadTrack(const fs::path& file, std::strin
         if (good)
             for (const auto& v : p) good = good && v.is_number() && std::isfinite(v.get<double>());
         if (!good) return fail("point " + std::to_string(i) + " must be [x, y] or [x, y, z]");
+        // Before the cast to float, which a larger number would overflow.
+        for (const auto& v : p)
+            if (std::fabs(v.get<double>()) > eng::TrackPath::kMaxCoordinate)
+                return fail("point " + std::to_string(i) + " lies beyond " +
+                            std::to_string(int(eng::TrackPath::kMaxCoordinate)) + " units of the origin");
         points.push_back({p[0].get<float>(), p[1].get<float>(), p.size() == 3 ? p[2].get<float>() : 0.0f});
     }
     if (points.size() < 4 || (points.size() - 1) % 3 != 0)
         return fail("needs a start point and three points per segment (4, 7, 10, ... points), not " +
                     std::to_string(points.size()));
+    // Refused here, with the file named, rather than when the level that uses it comes up.
+    if (std::string problem = eng::TrackPath::Check(points); !problem.empty())
+        return fail("is unusable: " + problem);
     return points;
 }
 

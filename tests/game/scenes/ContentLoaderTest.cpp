@@ -104,6 +104,13 @@ TEST_F(ContentLoaderTest, TrackNeedsWholeSegments) {
     EXPECT_FALSE(
         content::LoadTrack(Write("t.json", R"({"bezier": [[6, 2], [4, "x"], [-2, 2], [1, 1]]})"), error));
     EXPECT_NE(error.find("point 1"), std::string::npos);
+    for (const char* big :
+         {R"({"bezier": [[6, 2], [1e20, 2], [-2, 2], [1, 1]]})",
+          R"({"bezier": [[6, 2], [1e300, 2], [-2, 2], [1, 1]]})",
+          R"({"bezier": [[0, 0], [999, 0], [-999, 0], [999, 0], [-999, 0], [999, 0], [0, 0]]})"}) {
+        EXPECT_FALSE(content::LoadTrack(Write("t.json", big), error)) << big;
+        EXPECT_NE(error.find("t.json: field \"bezier\""), std::string::npos) << error;
+    }
 }
 
 TEST(ShippedContent, EveryLevelAndTrackLoads) {

@@ -63,3 +63,20 @@ TEST_F(GameContentTest, WithoutTracksNoLevelCanBePlayed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameContentTest, ABadTrackIsRefusedByNameAndTheOthersStillLoad) {
+    const size_t shipped = scenes::LoadGameContent(dir)->tracks.size();
+    std::ofstream(dir / "tracks" / "huge.json") << R"({"bezier": [[0, 0], [1e20, 1e20], [-1e20, 0], [0, 1]]})";
+    std::ofstream(dir / "tracks" / "long.json")
+        << R"({"bezier": [[0, 0], [900, 0], [-900, 0], [900, 0], [-900, 0], [900, 0], [0, 0]]})";
+    eng::LogCapture cap;
+    auto content = scenes::LoadGameContent(dir);
+    EXPECT_EQ(content->tracks.size(), shipped);
+    EXPECT_EQ(content->trackTemplates.size(), shipped);
+    EXPECT_EQ(cap.Count(eng::LogLevel::Error, "huge.json: field \"bezier\""), 1);
+    EXPECT_EQ(cap.Count(eng::LogLevel::Error, "long.json: field \"bezier\""), 1);
+}
+
+}  // namespace
