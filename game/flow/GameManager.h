@@ -16,14 +16,14 @@ public:
     GameManager();
     ~GameManager() override;
 
-    GameConfigurationSO config;
+    // The run's one tuning asset, shared with every other game manager.
+    GameConfigurationSO& config = gameplay::Tuning();
     Korvo::CallbackList<bool> onGameFinished;
     // The level has ended, or the tap-to-play panel is up: touches and debug keys are off.
     bool isGameFinished = false;
 
     bool HasStarted() const override { return _hasStarted; }
     bool IsGameFinished() const override { return isGameFinished; }
-    const GameConfigurationSO& Tuning() const override { return config; }
     KorvoLevel* CurrentLevel() const;
 
     void OnLevelLoaded(int index, KorvoLevel* lvl);

@@ -56,7 +56,7 @@ eng::TrailRenderer* Bubble::Trail() const {
 
 void Bubble::Setup(EBubbleType type) {
     if (!bt::PlayState::Current())
-        eng::Log::Warning("Bubble set up without a game manager: using the default tuning");
+        eng::Log::Warning("Bubble set up without a game manager: using the run's tuning asset");
     const GameConfigurationSO& cfg = bt::Tuning();
     _queueSpeed = cfg.queueSpeed;
     _shotSpeed = cfg.shotSpeed;
@@ -201,6 +201,9 @@ void Bubble::Bounce() {
     const int maxBounces = bt::Tuning().maxBounces;
     if (_numBounces >= maxBounces) {
         SoundManager::Play(SoundClipId::BALL_LOST, 1.0f, false);
+        // A burst ends the shot like leaving the field does, so the cannon learns of it
+        // without the walls having to pretend to be an exit.
+        if (!onBubbleHit.Empty()) onBubbleHit.Invoke(nullptr, nullptr);
         // Stops here: a burst shot neither reflects nor flies on until it is removed.
         _moveType = EMoveType::NONE;
         eng::Destroy(Owner());

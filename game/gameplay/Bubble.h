@@ -40,8 +40,9 @@ public:
         HOLD = 3,   // stands still and stays still when the chain resumes
     };
 
-    // (this bubble, the chain bubble it touched), or (null, null) when a shot touches a
-    // "Bounds" object or leaves the view at the top. The pointers are valid during the call.
+    // (this bubble, the chain bubble it touched), or (null, null) when a shot's flight is over
+    // without a hit: it touched a "Bounds" object (an open edge), left the view at the top, or
+    // burst at a wall. The pointers are valid during the call.
     using OnBubbleHit = ListenerList<Bubble*, Bubble*>;
 
     static constexpr const char* TAG = "Bubble";
@@ -100,7 +101,8 @@ public:
     void HoldMovement() { _moveType = EMoveType::HOLD; }
     bool IsHolding() const { return _moveType == EMoveType::HOLD; }
 
-    // A side wall's contact: reflects a shot, or bursts it after its last allowed bounce.
+    // A side wall's contact: reflects a shot, or bursts it after its last allowed bounce
+    // (which notifies onBubbleHit(null, null) first).
     void Bounce();
     void EnableRainbowMaterial();
     bool IsRainbowMatEnabled() const { return _isRainbowMatEnabled; }

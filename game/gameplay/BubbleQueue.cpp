@@ -28,7 +28,7 @@ void BubbleQueue::Setup(const std::vector<EBubbleType>& initialBubbles, TrackPat
     _path = &p;
     _goal = goal;
 
-    if (bt::PlayState::Current()) {
+    {
         const GameConfigurationSO& cfg = bt::Tuning();
         FALLBACK_SPEED = cfg.fallbackSpeed;
         MERGE_SPEED = cfg.mergeSpeed;
@@ -38,8 +38,6 @@ void BubbleQueue::Setup(const std::vector<EBubbleType>& initialBubbles, TrackPat
         TIMESCALE_MERGE_INCREMENT = cfg.timescaleMergeIncrement;
         MERGE_DURATION = cfg.mergeDuration;
         INSERT_DURATION = cfg.insertDuration;
-    } else {
-        eng::Log::Warning("BubbleQueue set up without a game manager: using its built-in tuning");
     }
 
     _bubbles.clear();

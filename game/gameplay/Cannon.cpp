@@ -16,6 +16,7 @@
 #include "game/gameplay/Bubble.h"
 #include "game/gameplay/BubbleCreator.h"
 #include "game/gameplay/CustomLevel.h"
+#include "game/gameplay/GameConfigurationSO.h"
 #include "game/gameplay/LineOfSight.h"
 #include "game/gameplay/PlayState.h"
 
@@ -86,8 +87,15 @@ void Cannon::LoadBubble() {
     if (!bubble) return;
     _bubbleToShoot = bubble;
     eng::Ref<Cannon> self(this);
-    ListenerId id = bubble->onBubbleHit.AddListener([self](Bubble* b, Bubble* other) {
-        if (Cannon* c = self.Get()) c->OnBubbleHit(b, other);
+    eng::Ref<Bubble> shot(bubble);
+    ListenerId id = bubble->onBubbleHit.AddListener([self, shot](Bubble* b, Bubble* other) {
+        Cannon* c = self.Get();
+        if (!c) return;
+        c->OnBubbleHit(b, other);
+        // A flight ends once: a later notice of the same shot (the top edge, then the top of
+        // the view) must not load again while the next shot is on its way.
+        if (!b && !other)
+            if (Bubble* s = shot.Get()) c->RemoveHitListener(s);
     });
     _hitListeners.emplace_back(eng::Ref<Bubble>(bubble), id);
     if (eng::SceneObject* pivot = bubblePivot.Get())

@@ -13,6 +13,7 @@
 #include "game/gameplay/BubbleCreator.h"
 #include "game/gameplay/BubbleQueue.h"
 #include "game/gameplay/Cannon.h"
+#include "game/gameplay/GameConfigurationSO.h"
 #include "game/gameplay/Indy.h"
 #include "game/gameplay/LevelHud.h"
 #include "game/gameplay/PlayState.h"

@@ -1,10 +1,12 @@
 // The tuning that gameplay reads.
 #include "game/gameplay/PlayState.h"
 
+#include "engine/core/World.h"
+
 namespace bt {
 
 const GameConfigurationSO& Tuning() {
-    if (const PlayState* play = PlayState::Current()) return play->Tuning();
+    if (eng::World::HasCurrent()) return gameplay::Tuning();
     static const GameConfigurationSO defaults;
     return defaults;
 }

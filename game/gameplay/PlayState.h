@@ -1,5 +1,5 @@
-// What the level's pieces ask of the game's flow while they play: whether play runs, whether
-// the cannon may fire, and the tuning. The game manager implements it and registers itself,
+// What the level's pieces ask of the game's flow while they play: whether play runs and whether
+// the cannon may fire. The game manager implements it and registers itself,
 // so gameplay never names a flow class and the libraries link one way.
 #pragma once
 
@@ -21,10 +21,9 @@ public:
     virtual bool IsGameFinished() const = 0;
     // True while the current level's chain is ready for a shot; a plain game never fires.
     virtual bool CanFire() const { return false; }
-    virtual const GameConfigurationSO& Tuning() const = 0;
 };
 
-// The one place gameplay reads its tuning: the live game manager's, else the defaults.
+// The one place gameplay reads its tuning: the run's tuning asset, else (no world) the defaults.
 const GameConfigurationSO& Tuning();
 
 }  // namespace bt

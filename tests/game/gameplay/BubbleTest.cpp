@@ -161,12 +161,16 @@ TEST_F(BubbleTest, WallBouncesReflectThenBurstAtTheLimit) {
     EXPECT_EQ(b.NumBounces(), 1);
     EXPECT_EQ(Audio().CountPlays("WALL_BOUNCE"), 1);
     EXPECT_EQ(Audio().CountPlays("BALL_LOST"), 0);
+    EXPECT_TRUE(log.calls.empty()) << "a reflection is not the end of the shot";
     b.Bounce();
     EXPECT_EQ(Audio().CountPlays("WALL_BOUNCE"), 2);
     EXPECT_EQ(Audio().CountPlays("BALL_LOST"), 1);
+    // The burst ends the flight as leaving the field does: one (null, null).
+    ASSERT_EQ(log.calls.size(), 1u);
+    EXPECT_EQ(log.calls[0].first, nullptr);
+    EXPECT_EQ(log.calls[0].second, nullptr);
     Step();
     EXPECT_FALSE(ref);
-    EXPECT_TRUE(log.calls.empty()) << "a burst raises no callback";
 }
 
 TEST_F(BubbleTest, WithNoBouncesAllowedTheFirstWallContactBursts) {
@@ -175,11 +179,14 @@ TEST_F(BubbleTest, WithNoBouncesAllowedTheFirstWallContactBursts) {
     wall.AddComponent<Bouncer>();
     Bubble& b = MakeShot(B::B_2, {0, 0, 0});
     eng::Ref<Bubble> ref(b);
+    HitLog log;
+    log.Attach(b);
     b.Shoot({1, 0, 0});
     for (int i = 0; i < 60 && ref; ++i) Step();
     EXPECT_FALSE(ref);
     EXPECT_EQ(Audio().CountPlays("WALL_BOUNCE"), 1);
     EXPECT_EQ(Audio().CountPlays("BALL_LOST"), 1);
+    EXPECT_EQ(log.calls.size(), 1u);
 }
 
 TEST_F(BubbleTest, ARealWallTurnsTheShotBack) {
