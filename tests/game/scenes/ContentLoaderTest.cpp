@@ -83,6 +83,55 @@ TEST_F(ContentLoaderTest, ConfigKeepsDefaultsForBadFieldsAndLogsThem) {
     EXPECT_EQ(cap.Count(eng::LogLevel::Error, "absent.json"), 1);
 }
 
+// Values the loader used to take as they came: a time-scale step that ran the game away, a
+// score near the int limit, a shot that slows to a stop.
+TEST_F(ContentLoaderTest, TuningOutsideItsRangeIsRefusedNamingFileFieldAndRange) {
+    struct Case {
+        const char* field;
+        const char* value;
+        const char* range;
+    };
+    const Case cases[] = {
+        {"queueSpeed", "-1", "from 0 to 50"},
+        {"shotSpeed", "1e30", "from 0.1 to 200"},
+        {"mergeSpeed", "0", "from 0.1 to 100"},
+        {"fallbackSpeed", "1e9", "from 0.1 to 100"},
+        {"mergeAcceleration", "0.5", "from 1 to 1.5"},
+        {"mergeAcceleration", "1e9", "from 1 to 1.5"},
+        {"startingDistance", "-3", "from 0 to 100"},
+        {"mergeDistanceRetraction", "1e9", "from 0 to 10"},
+        {"mergeDuration", "0", "from 0.01 to 5"},
+        {"timescaleMergeIncrement", "1e9", "from 0 to 1"},
+        {"insertDuration", "-1", "from 0.01 to 5"},
+        {"maxBounces", "-1", "from 0 to 20"},
+        {"maxBounces", "1000000", "from 0 to 20"},
+        {"baseScore", "2147483647", "from 0 to 100000"},
+        {"baseScore", "4294967396", "from 0 to 100000"},
+        {"goalBallValue", "2147483600", "from 0 to 1000000"},
+        {"goalBallValue", "-5", "from 0 to 1000000"},
+        {"matchMultiplierTable", "[1, 2, 1e30]", "from 0 to 100"},
+        {"matchMultiplierTable", "[1, -2]", "from 0 to 100"},
+    };
+    const GameConfigurationSO defaults;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.value);
+        eng::LogCapture cap;
+        GameConfigurationSO got =
+            content::LoadConfig(Write("config.json", std::string("{\"") + c.field + "\": " + c.value + "}"));
+        EXPECT_EQ(cap.Count(eng::LogLevel::Warning, "config.json: field \"" + std::string(c.field) + "\""),
+                  1);
+        EXPECT_EQ(cap.Count(eng::LogLevel::Warning, c.range), 1);
+        EXPECT_EQ(got.queueSpeed, defaults.queueSpeed);
+        EXPECT_EQ(got.shotSpeed, defaults.shotSpeed);
+        EXPECT_EQ(got.mergeAcceleration, defaults.mergeAcceleration);
+        EXPECT_EQ(got.timescaleMergeIncrement, defaults.timescaleMergeIncrement);
+        EXPECT_EQ(got.maxBounces, defaults.maxBounces);
+        EXPECT_EQ(got.baseScore, defaults.baseScore);
+        EXPECT_EQ(got.goalBallValue, defaults.goalBallValue);
+        EXPECT_EQ(got.matchMultiplierTable, defaults.matchMultiplierTable);
+    }
+}
+
 TEST_F(ContentLoaderTest, ColoursAreTakenByPositionNotByTheirTypeField) {
     fs::path p = Write("colors.json", R"([{"type": "B_2048", "color": [0.1, 0.2, 0.3]}, {}, {}, 
         {"type": "B_1", "color": [0.5, 0.25, 1.0, 0.5], "saturation": 0.7, "brightness": 1.2}])");
