@@ -44,6 +44,13 @@ void LevelManager::SetPlayerData() {
                               " is negative; counting from 0");
             _levelsCompleted = 0;
             s.SetInt(COMPLETED_LEVELS_KEY, 0);
+        } else if (_levelsCompleted > MAX_COMPLETED_LEVELS) {
+            // Counting on from near the int limit would wrap it negative and reset the progress.
+            eng::Log::Warning("The saved \"CompletedLevels\" " + std::to_string(_levelsCompleted) +
+                              " is above " + std::to_string(MAX_COMPLETED_LEVELS) + "; counting from " +
+                              std::to_string(MAX_COMPLETED_LEVELS));
+            _levelsCompleted = MAX_COMPLETED_LEVELS;
+            s.SetInt(COMPLETED_LEVELS_KEY, _levelsCompleted);
         }
     } else {
         s.SetInt(COMPLETED_LEVELS_KEY, 0);
@@ -85,7 +92,7 @@ void LevelManager::OnSceneLoaded(int buildIndex) {
 }
 
 void LevelManager::OnCompleteLevel() {
-    ++_levelsCompleted;
+    if (_levelsCompleted < MAX_COMPLETED_LEVELS) ++_levelsCompleted;
     Settings().SetInt(COMPLETED_LEVELS_KEY, _levelsCompleted);
     LoadNextLevel();
 }

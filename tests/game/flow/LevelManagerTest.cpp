@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <limits>
 #include <set>
 
 #include "FlowFixture.h"
@@ -163,4 +164,19 @@ TEST_F(Flow, ALevelThatCannotBePlayedIsPassedOver) {
         EXPECT_NE(Scenes().ActiveBuildIndex(), 2);
     }
     EXPECT_EQ(Settings().GetInt("CompletedLevels"), 11);
+}
+
+// A count at the int limit wrapped negative at the next win and reset the progress.
+TEST_F(Flow, ASavedCountNearTheIntLimitIsBoundedOnLoadAndOnIncrement) {
+    Settings().SetInt("CompletedLevels", std::numeric_limits<int>::max());
+    eng::LogCapture cap;
+    Start(3);
+    EXPECT_EQ(Levels().GetCompletedLevels(), LevelManager::MAX_COMPLETED_LEVELS);
+    EXPECT_EQ(cap.Count(eng::LogLevel::Warning, "\"CompletedLevels\" 2147483647 is above"), 1);
+    for (int i = 0; i < 3; ++i) {
+        Levels().OnCompleteLevel();
+        Step(2);
+    }
+    EXPECT_EQ(Settings().GetInt("CompletedLevels"), LevelManager::MAX_COMPLETED_LEVELS);
+    EXPECT_EQ(Hud().LevelNumber(), LevelManager::MAX_COMPLETED_LEVELS + 1);
 }
