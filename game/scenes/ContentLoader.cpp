@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/path/TrackPath.h"
+#include "game/gameplay/BubbleQueue.h"
 
 namespace content {
 
@@ -217,6 +218,11 @@ std::optional<LevelFile> LoadLevel(const fs::path& file, std::string& error) {
     auto queue = j->find("startingQueue");
     if (queue == j->end()) return fail("startingQueue", "is missing");
     if (!queue->is_array()) return fail("startingQueue", "must be a list of values");
+    // Every frame walks the whole chain: past this the game would crawl and then run out of memory.
+    if (queue->size() > size_t(BubbleQueue::MAX_CHAIN_LENGTH))
+        return fail("startingQueue", "holds " + std::to_string(queue->size()) +
+                                         " bubbles; a chain may hold at most " +
+                                         std::to_string(BubbleQueue::MAX_CHAIN_LENGTH));
     for (size_t i = 0; i < queue->size(); ++i) {
         EBubbleType t;
         if (!ParseBubble((*queue)[i], t))

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/core/Log.h"
+#include "game/gameplay/BubbleQueue.h"
 #include "game/scenes/ContentLoader.h"
 
 namespace {
@@ -48,6 +49,26 @@ TEST_F(ContentLoaderTest, MalformedLevelNamesTheFileAndTheField) {
     std::string error;
     EXPECT_FALSE(content::LoadLevel(dir / "missing.json", error));
     EXPECT_NE(error.find("missing.json"), std::string::npos);
+}
+
+// 10,000 bubbles took 93 s of frames to lose, 100,000 took 15 GB.
+TEST_F(ContentLoaderTest, AChainAboveTheLimitIsRefusedAndOneAtItLoads) {
+    auto level = [&](int n) {
+        std::string q;
+        for (int i = 0; i < n; ++i) q += std::string(i ? ", " : "") + (i % 2 ? "\"B_2\"" : "\"B_4\"");
+        return Write("long.json", "{\"goalValue\": \"B_64\", \"startingQueue\": [" + q + "]}");
+    };
+    std::string error;
+    auto atLimit = content::LoadLevel(level(BubbleQueue::MAX_CHAIN_LENGTH), error);
+    ASSERT_TRUE(atLimit) << error;
+    EXPECT_EQ(atLimit->startingQueue.size(), size_t(BubbleQueue::MAX_CHAIN_LENGTH));
+    for (int n : {BubbleQueue::MAX_CHAIN_LENGTH + 1, 10000}) {
+        EXPECT_FALSE(content::LoadLevel(level(n), error));
+        EXPECT_NE(error.find("long.json: field \"startingQueue\" holds " + std::to_string(n) +
+                             " bubbles; a chain may hold at most 500"),
+                  std::string::npos)
+            << error;
+    }
 }
 
 TEST_F(ContentLoaderTest, LevelReadsEveryField) {
