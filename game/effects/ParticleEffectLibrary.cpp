@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
@@ -269,15 +270,13 @@ bool ParticleEffectLibrary::Parse(std::string_view text, const std::string& sour
 }
 
 bool ParticleEffectLibrary::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::string text, why;
+    if (!eng::ReadRegularFile(file, text, why)) {
         _effects.clear();
-        eng::Log::Error(file.string() + ": cannot be read; every effect falls back to the default burst");
+        eng::Log::Error(file.string() + ": " + why + "; every effect falls back to the default burst");
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str(), file.string());
+    return Parse(text, file.string());
 }
 
 const ParticleEffectDefinition* ParticleEffectLibrary::Find(std::string_view name) const {

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/path/TrackPath.h"
 #include "game/gameplay/BubbleQueue.h"
@@ -27,14 +28,12 @@ namespace {
 
 // Reads and parses a JSON file; nothing (and `error`) when it is missing or malformed.
 std::optional<json> ReadJson(const fs::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot be read";
+    std::string text, why;
+    if (!eng::ReadRegularFile(file, text, why)) {
+        error = file.string() + ": " + why;
         return std::nullopt;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    json j = json::parse(ss.str(), nullptr, false);
+    json j = json::parse(text, nullptr, false);
     if (j.is_discarded()) {
         error = file.string() + ": not valid JSON";
         return std::nullopt;

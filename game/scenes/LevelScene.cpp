@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/SphereCollider.h"
@@ -68,11 +69,9 @@ constexpr float kBackdropDistance = 50.0f;
 constexpr float kBackdropMargin = 1.25f;
 
 std::optional<json> ReadJsonFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    json j = json::parse(ss.str(), nullptr, false);
+    std::string text, why;
+    if (!eng::ReadRegularFile(file, text, why)) return std::nullopt;
+    json j = json::parse(text, nullptr, false);
     if (j.is_discarded()) return std::nullopt;
     return j;
 }

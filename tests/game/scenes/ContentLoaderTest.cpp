@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -69,6 +71,15 @@ TEST_F(ContentLoaderTest, AChainAboveTheLimitIsRefusedAndOneAtItLoads) {
                   std::string::npos)
             << error;
     }
+}
+
+TEST_F(ContentLoaderTest, AFifoOrADeviceInAContentFilesPlaceIsRefusedNotWaitedOn) {
+    ASSERT_EQ(::mkfifo((dir / "level.json").c_str(), 0644), 0);
+    std::string error;
+    EXPECT_FALSE(content::LoadLevel(dir / "level.json", error));
+    EXPECT_NE(error.find("level.json: is not a regular file"), std::string::npos) << error;
+    EXPECT_FALSE(content::LoadTrack("/dev/zero", error));
+    EXPECT_NE(error.find("/dev/zero: is not a regular file"), std::string::npos) << error;
 }
 
 TEST_F(ContentLoaderTest, LevelReadsEveryField) {
