@@ -55,6 +55,8 @@ struct GameContent {
     // the loading scene).
     std::vector<std::string> sceneNames;
     std::vector<std::filesystem::path> levelFiles;
+    // Each level file as read at start, by the same index; nothing where it cannot be played.
+    std::vector<std::optional<content::LevelFile>> levels;
 };
 
 // Reads config, colours, texts, effects, tracks and the build list (with its optional
@@ -63,7 +65,8 @@ struct GameContent {
 std::shared_ptr<GameContent> LoadGameContent(const std::filesystem::path& contentDir);
 
 // Sets the build list and a builder that makes index 0 the loading scene and every other
-// index the level of its file. False when the build list holds no level.
+// index the level of its file; a level that cannot be played is passed over for the next
+// (StaticSceneLoader::isLevelPlayable). False when the build list holds no level.
 bool InstallSceneBuilder(eng::World& world, std::shared_ptr<const GameContent> content);
 // A build list of just "Loading" and this one level, for playing a single level file. Its
 // track is looked up beside the file first, then in content/tracks. False (with the reason
