@@ -12,7 +12,7 @@ set(BT_SANITIZE OFF CACHE BOOL "" FORCE)
 add_compile_options(-fwasm-exceptions)
 # Its libc++ has the coroutine types only as <experimental/coroutine> (engine/core/Coroutine.h).
 add_compile_options(-Wno-deprecated-experimental-coroutine)
-add_link_options(-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1 -sSTACK_SIZE=1048576)
+add_link_options(-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1)
 
 # The header-only libraries the engine uses, from the build machine's Debian packages, without
 # putting /usr/include (glibc's headers) on the compiler's path: a folder of links to just them.
