@@ -61,8 +61,8 @@ private:
     std::map<std::string, int, std::less<>> _values;
     std::filesystem::path _file;
     bool _dirty = false;
-    uint64_t _writes = 0;
     bool _readOnly = false;
+    uint64_t _writes = 0;
     bool _warnedWriteFailure = false;  // one warning per run of failed writes
 };
 
