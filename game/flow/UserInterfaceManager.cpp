@@ -19,6 +19,7 @@
 #include "game/flow/GameEventsManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
+#include "game/gameplay/BubbleLook.h"
 
 namespace {
 
@@ -87,7 +88,11 @@ void UserInterfaceManager::UpdateLevelGoal(const std::string& goalTxt, eng::Rgba
     SetActive(_HUD, true);
     _goalTextShown = goalTxt;
     _goalColor = goalColor;
-    if (eng::Label* l = _goalText.Get()) l->SetText(goalTxt);
+    if (eng::Label* l = _goalText.Get()) {
+        l->SetText(goalTxt);
+        // The goal's digits in the ink its bubbles use; without a tint the circle stays white.
+        l->SetColor(_goalTint ? bt::ReadableInk(goalColor) : bt::kDarkInk);
+    }
     if (eng::UiImage* tint = _goalTint.Get()) tint->SetColor(goalColor);
     SetScoreText("0");
 }
