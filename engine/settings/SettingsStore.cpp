@@ -314,6 +314,7 @@ bool SettingsStore::WriteFile() {
     }
     _dirty = false;
     _warnedWriteFailure = false;
+    ++_writes;
     return true;
 }
 

@@ -9,6 +9,7 @@
 // Nothing here throws or stops the game.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -46,6 +47,9 @@ public:
     bool IsReadOnly() const { return _readOnly; }
     // Changed since the last successful write.
     bool IsDirty() const { return _dirty; }
+    // Successful writes of the file so far: a storage that must be told of each (the
+    // browser's) compares it after each frame.
+    uint64_t WriteCount() const { return _writes; }
 
     void RunPhase(World& world, Phase phase) override;
 
@@ -58,6 +62,7 @@ private:
     std::filesystem::path _file;
     bool _dirty = false;
     bool _readOnly = false;
+    uint64_t _writes = 0;
     bool _warnedWriteFailure = false;  // one warning per run of failed writes
 };
 

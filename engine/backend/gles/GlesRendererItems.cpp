@@ -15,8 +15,8 @@ uint8_t Byte(float v) {
     return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
-BatchVertex Vertex(Vec2 p, Vec2 uv, const Rgba& c, float sx, float sy, ShadeMode mode, float aa) {
-    return {p.x, p.y, uv.x, uv.y, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a), sx, sy, float(mode), aa};
+BatchVertex Vertex(Vec2 p, Vec2 uv, const Rgba& c, float sx, float sy, float edge) {
+    return {p.x, p.y, uv.x, uv.y, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a), sx, sy, edge};
 }
 
 // A material's "_Saturation" scales the colour's saturation, "_Brightness" its value.
@@ -38,12 +38,12 @@ void GlesRenderer::EmitItem(const DrawList& list, const DrawItem& item, const Pr
             // Balls are lit: the scene's ambient light adds to their colour.
             Rgba c = Adjusted(item.color, item.material, _saturationId, _brightnessId);
             c = {c.r + _ambient.r, c.g + _ambient.g, c.b + _ambient.b, c.a};
-            EmitRect(item, proj, ShadeMode::Ball, c);
+            EmitRect(item, proj, true, c);
             break;
         }
         case DrawKind::Quad:
         case DrawKind::Sprite:
-            EmitRect(item, proj, ShadeMode::Flat, item.color);
+            EmitRect(item, proj, false, item.color);
             break;
         case DrawKind::TrackStrip:
         case DrawKind::Line:
@@ -59,10 +59,14 @@ void GlesRenderer::EmitItem(const DrawList& list, const DrawItem& item, const Pr
     }
 }
 
-void GlesRenderer::EmitRect(const DrawItem& item, const Projection& proj, ShadeMode mode, const Rgba& color) {
+void GlesRenderer::EmitRect(const DrawItem& item, const Projection& proj, bool ball, const Rgba& color) {
     if (item.size.x <= 0 || item.size.y <= 0 || color.a <= 0) return;
-    TextureChoice tex = Choose(item.texture);
-    Use(tex.texture);
+    bool opaque = false;
+    const GLuint texture = Texture(item.texture, &opaque);
+    ShadeMode mode = ball ? (texture ? ShadeMode::PaintedBall : ShadeMode::Ball)
+                          : (texture ? ShadeMode::Textured : ShadeMode::Flat);
+    // A ball's edge shows what is behind it; a rectangle hides it when it and its texture are opaque.
+    Use(mode, texture, ball || !opaque || color.a < 1);
     float rad = item.rotation * kDegToRad, cs = std::cos(rad), sn = std::sin(rad);
     float hx = item.size.x * 0.5f, hy = item.size.y * 0.5f;
     Vec2 c = proj.Point(item.position);
@@ -71,17 +75,17 @@ void GlesRenderer::EmitRect(const DrawItem& item, const Projection& proj, ShadeM
         return Vec2{c.x + ax.x * sx + ay.x * sy, c.y + ax.y * sx + ay.y * sy};
     };
     auto uv = [&](float sx, float sy) {
-        if (tex.untextured) return tex.whiteUv;
+        if (!texture) return Vec2{};
         return Vec2{((sx + 1) * 0.5f) * item.textureTiling.x + item.textureOffset.x,
                     ((sy + 1) * 0.5f) * item.textureTiling.y + item.textureOffset.y};
     };
-    // About a pixel and a half of soft edge, in units of the radius.
-    float radiusPx = std::min(hx, hy) * proj.scale;
-    float aa = mode == ShadeMode::Ball ? std::min(1.0f, 1.5f / std::max(radiusPx, 0.001f)) : 0.0f;
-    AddQuad(Vertex(corner(-1, -1), uv(-1, -1), color, -1, -1, mode, aa),
-            Vertex(corner(1, -1), uv(1, -1), color, 1, -1, mode, aa),
-            Vertex(corner(1, 1), uv(1, 1), color, 1, 1, mode, aa),
-            Vertex(corner(-1, 1), uv(-1, 1), color, -1, 1, mode, aa));
+    // Balls read their picture by the shape's position; rectangles have no soft edge
+    // (shape y 0 at full sharpness).
+    auto vertex = [&](float sx, float sy) {
+        return ball ? Vertex(corner(sx, sy), uv(sx, sy), color, sx, sy, 0)
+                    : Vertex(corner(sx, sy), uv(sx, sy), color, 0, 0, 1);
+    };
+    AddQuad(vertex(-1, -1), vertex(1, -1), vertex(1, 1), vertex(-1, 1));
 }
 
 void GlesRenderer::EmitStrip(const DrawList& list, const DrawItem& item, const Projection& proj) {
@@ -93,8 +97,8 @@ void GlesRenderer::EmitStrip(const DrawList& list, const DrawItem& item, const P
         _stripPoints.push_back(proj.Point(v.position));
         _stripWidths.push_back(std::fabs(v.width) * proj.scale);
     }
-    TextureChoice tex = Choose(item.texture);
-    Use(tex.texture);
+    const GLuint texture = Texture(item.texture);
+    Use(texture ? ShadeMode::Textured : ShadeMode::Flat, texture, true);
 
     const size_t n = _stripPoints.size();
     constexpr float kMinSegment = 1e-3f;  // pixels
@@ -136,22 +140,19 @@ void GlesRenderer::EmitStrip(const DrawList& list, const DrawItem& item, const P
             const DrawVertex& va = points[i];
             const DrawVertex& vb = points[i + 1];
             Rgba ca = item.color * va.color, cb = item.color * vb.color;
-            auto aaFor = [](float widthPx) { return std::min(1.0f, 3.0f / std::max(widthPx, 0.001f)); };
-            float aaA = aaFor(_stripWidths[i]), aaB = aaFor(_stripWidths[i + 1]);
+            // Edges soften over about three pixels, or the whole half width of a thin strip.
+            auto sharpness = [](float widthPx) { return std::max(1.0f, widthPx / 3.0f); };
+            float aaA = sharpness(_stripWidths[i]), aaB = sharpness(_stripWidths[i + 1]);
             auto uv = [&](float u, float across) {
-                if (tex.untextured) return tex.whiteUv;
+                if (!texture) return Vec2{};
                 return Vec2{u * item.textureTiling.x + item.textureOffset.x,
                             across * item.textureTiling.y + item.textureOffset.y};
             };
             Vec2 a = _stripPoints[i], b = _stripPoints[i + 1];
-            AddQuad(
-                Vertex({a.x - prevOffset.x, a.y - prevOffset.y}, uv(va.u, 0), ca, 0, -1, ShadeMode::Flat,
-                       aaA),
-                Vertex({b.x - nextOffset.x, b.y - nextOffset.y}, uv(vb.u, 0), cb, 0, -1, ShadeMode::Flat,
-                       aaB),
-                Vertex({b.x + nextOffset.x, b.y + nextOffset.y}, uv(vb.u, 1), cb, 0, 1, ShadeMode::Flat, aaB),
-                Vertex({a.x + prevOffset.x, a.y + prevOffset.y}, uv(va.u, 1), ca, 0, 1, ShadeMode::Flat,
-                       aaA));
+            AddQuad(Vertex({a.x - prevOffset.x, a.y - prevOffset.y}, uv(va.u, 0), ca, 0, -1, aaA),
+                    Vertex({b.x - nextOffset.x, b.y - nextOffset.y}, uv(vb.u, 0), cb, 0, -1, aaB),
+                    Vertex({b.x + nextOffset.x, b.y + nextOffset.y}, uv(vb.u, 1), cb, 0, 1, aaB),
+                    Vertex({a.x + prevOffset.x, a.y + prevOffset.y}, uv(va.u, 1), ca, 0, 1, aaA));
         }
         prevOffset = nextOffset;
     }
@@ -160,13 +161,13 @@ void GlesRenderer::EmitStrip(const DrawList& list, const DrawItem& item, const P
 void GlesRenderer::EmitParticles(const DrawList& list, const DrawItem& item, const Projection& proj) {
     std::span<const DrawParticle> particles = list.Particles(item);
     if (particles.empty()) return;
-    TextureChoice tex = Choose(item.texture);
-    Use(tex.texture);
-    ShadeMode mode = tex.untextured ? ShadeMode::Dot : ShadeMode::Flat;
-    Vec2 uv0 = tex.untextured ? tex.whiteUv : item.textureOffset;
-    Vec2 uv1 = tex.untextured ? tex.whiteUv
-                              : Vec2{item.textureOffset.x + item.textureTiling.x,
-                                     item.textureOffset.y + item.textureTiling.y};
+    // Untextured particles are soft round spots.
+    const GLuint own = Texture(item.texture);
+    Use(ShadeMode::Textured, own ? own : _dotTexture, true);
+    Vec2 uv0 = own ? item.textureOffset : Vec2{0, 0};
+    Vec2 uv1 =
+        own ? Vec2{item.textureOffset.x + item.textureTiling.x, item.textureOffset.y + item.textureTiling.y}
+            : Vec2{1, 1};
     for (const DrawParticle& p : particles) {
         Rgba c = item.color * p.color;
         if (p.size <= 0 || c.a <= 0) continue;
@@ -176,17 +177,15 @@ void GlesRenderer::EmitParticles(const DrawList& list, const DrawItem& item, con
         auto corner = [&](float sx, float sy) {
             return Vec2{ctr.x + ax.x * sx + ay.x * sy, ctr.y + ax.y * sx + ay.y * sy};
         };
-        AddQuad(Vertex(corner(-1, -1), uv0, c, -1, -1, mode, 0),
-                Vertex(corner(1, -1), {uv1.x, uv0.y}, c, 1, -1, mode, 0),
-                Vertex(corner(1, 1), uv1, c, 1, 1, mode, 0),
-                Vertex(corner(-1, 1), {uv0.x, uv1.y}, c, -1, 1, mode, 0));
+        AddQuad(Vertex(corner(-1, -1), uv0, c, 0, 0, 1), Vertex(corner(1, -1), {uv1.x, uv0.y}, c, 0, 0, 1),
+                Vertex(corner(1, 1), uv1, c, 0, 0, 1), Vertex(corner(-1, 1), {uv0.x, uv1.y}, c, 0, 0, 1));
     }
 }
 
 void GlesRenderer::EmitText(const DrawList& list, const DrawItem& item, const Projection& proj) {
     std::string_view text = list.Text(item);
     if (text.empty() || item.size.y <= 0 || item.color.a <= 0 || !_font.Loaded() || !_fontTexture) return;
-    Use(_fontTexture);
+    Use(ShadeMode::Text, _fontTexture, true);
     // Layout in item units: the line height is the item's size, the font's ascent to descent.
     float k = item.size.y / SdfFont::kBakePixels;
     float pixelsPerBake = k * proj.scale;
@@ -221,10 +220,10 @@ void GlesRenderer::EmitText(const DrawList& list, const DrawItem& item, const Pr
             if (g->hasBox) {
                 float x0 = pen + g->left * k, x1 = x0 + g->width * k;
                 float y1 = baseline + g->top * k, y0 = y1 - g->height * k;
-                AddQuad(Vertex(place(x0, y0), g->uv0, item.color, 0, 0, ShadeMode::Text, aa),
-                        Vertex(place(x1, y0), {g->uv1.x, g->uv0.y}, item.color, 0, 0, ShadeMode::Text, aa),
-                        Vertex(place(x1, y1), g->uv1, item.color, 0, 0, ShadeMode::Text, aa),
-                        Vertex(place(x0, y1), {g->uv0.x, g->uv1.y}, item.color, 0, 0, ShadeMode::Text, aa));
+                AddQuad(Vertex(place(x0, y0), g->uv0, item.color, 0, 0, aa),
+                        Vertex(place(x1, y0), {g->uv1.x, g->uv0.y}, item.color, 0, 0, aa),
+                        Vertex(place(x1, y1), g->uv1, item.color, 0, 0, aa),
+                        Vertex(place(x0, y1), {g->uv0.x, g->uv1.y}, item.color, 0, 0, aa));
             }
             pen += g->advance * k;
         }

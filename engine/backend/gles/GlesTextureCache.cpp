@@ -95,7 +95,7 @@ void GlesTextureCache::Upload(GLuint& texture, const Image& image, TextureWrap w
     }
 }
 
-GLuint GlesTextureCache::Get(const TextureLibrary* library, TextureId id) {
+GLuint GlesTextureCache::Get(const TextureLibrary* library, TextureId id, bool* opaque) {
     if (!library || !id) return 0;
     // Another world's library: its ids mean other pictures.
     if (library != _library) {
@@ -115,7 +115,11 @@ GLuint GlesTextureCache::Get(const TextureLibrary* library, TextureId id) {
         e.width = t->image.width;
         e.height = t->image.height;
         e.name = t->name;
+        e.opaque = true;
+        for (size_t i = 3; i < t->image.pixels.size() && e.opaque; i += 4)
+            e.opaque = t->image.pixels[i] == 255;
     }
+    if (opaque) *opaque = e.opaque;
     return e.texture;
 }
 

@@ -26,8 +26,9 @@ public:
     // Creates the plain white texture that untextured items sample.
     void Init();
     GLuint White() const { return _white; }
-    // The GL texture of `id`, or 0 when the library has no such texture.
-    GLuint Get(const TextureLibrary* library, TextureId id);
+    // The GL texture of `id`, or 0 when the library has no such texture. `opaque`, when
+    // given, tells whether every texel of it is fully opaque.
+    GLuint Get(const TextureLibrary* library, TextureId id, bool* opaque = nullptr);
     // Uploads an image the renderer owns (the font atlas) into `texture` (created when 0).
     static void Upload(GLuint& texture, const Image& image, TextureWrap wrap, bool mipmaps);
     void Release();
@@ -37,6 +38,7 @@ private:
         GLuint texture = 0;
         uint32_t revision = 0;
         int width = 0, height = 0;
+        bool opaque = false;
         std::string name;
     };
 

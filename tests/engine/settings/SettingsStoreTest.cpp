@@ -113,6 +113,7 @@ TEST_F(SettingsStoreTest, WritesOnlyInFramesThatChangedSomething) {
     world.Step(kDt);
     s.Save();
     EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(s.WriteCount(), 1u);
 
     for (auto change :
          {+[](SettingsStore& st) { st.SetInt("a", 2); }, +[](SettingsStore& st) { st.DeleteKey("a"); },
@@ -122,6 +123,7 @@ TEST_F(SettingsStoreTest, WritesOnlyInFramesThatChangedSomething) {
         world.Step(kDt);
         EXPECT_TRUE(fs::exists(file));
     }
+    EXPECT_EQ(s.WriteCount(), 4u);
 }
 
 TEST_F(SettingsStoreTest, SaveWritesAtOnce) {
@@ -328,6 +330,7 @@ TEST_F(SettingsStoreTest, FailedWriteKeepsTheOldFileWarnsOnceAndRetries) {
     EXPECT_EQ(cap.Count(LogLevel::Warning, "cannot save settings"), 1);
     EXPECT_EQ(ReadText(file), saved);
     EXPECT_TRUE(s.IsDirty());
+    EXPECT_EQ(s.WriteCount(), 1u);  // the failed ones do not count
 
     fs::remove(AtomicTempPath(file));
     world.Step(kDt);
