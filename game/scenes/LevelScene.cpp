@@ -385,7 +385,14 @@ void BuildLevelScene(eng::World& world, const GameContent& content, const conten
     auto& tracks = tracksObj.AddComponent<TrackManager>();
     tracks.trackTemplates = content.trackTemplates;
 
-    FeedbackManager::CreateDefault(world);
+    // Praise stays off the track, where the merging bubbles are.
+    FeedbackManager::CreateDefault(world).avoid = [w = &world] {
+        std::vector<eng::Vec3> course;
+        if (const TrackPathHolder* track = w->FindComponent<TrackPathHolder>())
+            for (float d = 0; d <= track->Length(); d += 0.3f)
+                course.push_back(track->PointAt(d, eng::TrackPath::EndMode::Clamp));
+        return course;
+    };
     world.CreateObject("GameEventsManager").AddComponent<GameEventsManager>();
     CreateSurvivors(world, content);
     BuildEdges(world, content);
