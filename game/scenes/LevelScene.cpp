@@ -42,8 +42,10 @@
 #include "game/gameplay/TrackManager.h"
 #include "game/gameplay/TrackPathHolder.h"
 #include "game/gameplay/ViewportBounds.h"
+#include "game/scenes/HudLook.h"
 #include "game/scenes/HudScene.h"
 #include "game/scenes/LoadingScene.h"
+#include "game/ui/FixCameraAspectRatio.h"
 
 namespace scenes {
 
@@ -338,6 +340,25 @@ std::optional<eng::ObjectTemplate> MakeTrackTemplate(const std::string& name,
             auto& look = hole.AddComponent<eng::MeshRenderer>(eng::MeshKind::Circle, eng::Vec2{1.0f, 1.0f});
             look.GetMaterial().SetColor(eng::Rgba::FromBytes(0x10, 0x08, 0x20));
             look.SetSortingOrder(kTrackOrder + 1);
+
+            // The chain comes out of a tunnel mouth: on screens wider than the track was laid
+            // out for, the strip's cut start would show, so it is covered. Flat, unlike the
+            // glossy black hole, so that the two ends never look alike.
+            HudLook::EnsureTextures(world);
+            const eng::TextureId disc = textures.Get(HudLook::kDisc);
+            const eng::Vec3 start = shared->ControlPoints().front();
+            eng::SceneObject& mouth = Child(world, root, "TrackStart", start);
+            auto& rim = mouth.AddComponent<eng::MeshRenderer>(
+                eng::MeshKind::Sprite, eng::Vec2{kTrackMouthDiameter, kTrackMouthDiameter});
+            rim.GetMaterial().SetColor(kTrackMouthRim);
+            rim.GetMaterial().SetMainTexture(disc);
+            rim.SetSortingOrder(kTrackOrder + 1);
+            eng::SceneObject& inner = Child(world, mouth, "Inside");
+            auto& hollow = inner.AddComponent<eng::MeshRenderer>(
+                eng::MeshKind::Sprite, eng::Vec2{kTrackMouthDiameter * 0.72f, kTrackMouthDiameter * 0.72f});
+            hollow.GetMaterial().SetColor(kTrackMouthInside);
+            hollow.GetMaterial().SetMainTexture(disc);
+            hollow.SetSortingOrder(kTrackOrder + 2);
         }};
 }
 
@@ -364,6 +385,8 @@ void BuildLevelScene(eng::World& world, const GameContent& content, const conten
     camObj.GetTransform().SetPosition({0, 0, -10});
     auto& cam = camObj.AddComponent<eng::Camera>();
     cam.SetOrthographicSize(eng::Camera::kDefaultOrthographicSize);
+    // Tracks are laid out on a 9 : 16 screen; a taller one widens the view until that fits.
+    camObj.AddComponent<korvo::FixCameraAspectRatio>(kFieldAspectWidth, kFieldAspectHeight);
     BuildBackdrop(world, cam);
 
     eng::SceneObject& gmObj = world.CreateObject("GameManager");
@@ -378,7 +401,14 @@ void BuildLevelScene(eng::World& world, const GameContent& content, const conten
     auto& tracks = tracksObj.AddComponent<TrackManager>();
     tracks.trackTemplates = content.trackTemplates;
 
-    FeedbackManager::CreateDefault(world);
+    // Praise stays off the track, where the merging bubbles are.
+    FeedbackManager::CreateDefault(world).avoid = [w = &world] {
+        std::vector<eng::Vec3> course;
+        if (const TrackPathHolder* track = w->FindComponent<TrackPathHolder>())
+            for (float d = 0; d <= track->Length(); d += 0.3f)
+                course.push_back(track->PointAt(d, eng::TrackPath::EndMode::Clamp));
+        return course;
+    };
     world.CreateObject("GameEventsManager").AddComponent<GameEventsManager>();
     CreateSurvivors(world, content);
     BuildEdges(world, content);

@@ -26,6 +26,7 @@
 
 #include "engine/core/ObjectTemplate.h"
 #include "engine/core/World.h"
+#include "engine/math/Rgba.h"
 #include "engine/math/Vec3.h"
 #include "game/effects/FeedbackType.h"
 #include "game/effects/ParticleEffectLibrary.h"
@@ -93,5 +94,15 @@ std::optional<eng::ObjectTemplate> MakeTrackTemplate(const std::string& name,
 
 // The radius of the black hole's trigger.
 inline constexpr float kBlackHoleRadius = 0.3f;
+
+// The shape the play field is laid out in (x -5.4 … 5.4, y -9.6 … 9.6): the camera widens its
+// view on any screen narrower than this.
+inline constexpr int kFieldAspectWidth = 9;
+inline constexpr int kFieldAspectHeight = 16;
+
+// The cover over a track's start: wider than the strip (1 unit), so its cut end never shows.
+inline constexpr float kTrackMouthDiameter = 1.4f;
+inline constexpr eng::Rgba kTrackMouthRim{0.48f, 0.36f, 0.94f, 1.0f};
+inline constexpr eng::Rgba kTrackMouthInside{0.16f, 0.09f, 0.30f, 1.0f};
 
 }  // namespace scenes
