@@ -6,6 +6,8 @@ BT_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libgles-dev libegl-dev
              libegl1-mesa-dev libgl1-mesa-dri libopenal-dev libstb-dev nlohmann-json3-dev libimgui-dev
              libcurl4-openssl-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
              python3)
+# The browser version (./play --web) and its tests (tools/web).
+BT_WEB_PACKAGES=(chromium emscripten nodejs npm python3-fonttools)
 
 bt_missing_packages() {
     local missing=()

@@ -1,6 +1,7 @@
 #include "engine/core/Task.h"
 
 #include <cassert>
+#include <utility>
 
 #include "engine/core/Component.h"
 #include "engine/core/TaskScheduler.h"
@@ -12,23 +13,21 @@ namespace {
 constexpr double kWaitSlack = 1e-6;
 }  // namespace
 
-std::coroutine_handle<> Task::promise_type::FinalAwaiter::await_suspend(
-    std::coroutine_handle<promise_type> h) noexcept {
+void Task::promise_type::FinalAwaiter::await_suspend(coro::coroutine_handle<promise_type> h) noexcept {
     promise_type& p = h.promise();
-    if (p.continuation) {
-        SetLeaf(p.record, p.continuation);
-        return p.continuation;
-    }
-    p.record->done = true;
-    return std::noop_coroutine();
+    if (p.continuation)
+        Continue(p.record, p.continuation);
+    else
+        p.record->done = true;
 }
 
-void Task::SetLeaf(TaskRecord* record, std::coroutine_handle<> leaf) {
-    record->leaf = leaf;
+void Task::Continue(TaskRecord* record, coro::coroutine_handle<> next) {
+    record->leaf = next;
+    record->next = next;
 }
 
 namespace detail {
-bool SuspendTask(TaskRecord* record, std::coroutine_handle<> leaf, TaskWait kind, double seconds,
+bool SuspendTask(TaskRecord* record, coro::coroutine_handle<> leaf, TaskWait kind, double seconds,
                  TaskHandle other) {
     assert(record && "a task must be started with StartTask before it can wait");
     return record->scheduler->Suspend(record, leaf, kind, seconds, other);
@@ -82,7 +81,7 @@ bool TaskScheduler::IsRunning(TaskHandle h) const {
     return Find(h) != nullptr;
 }
 
-bool TaskScheduler::Suspend(TaskRecord* r, std::coroutine_handle<> leaf, TaskWait kind, double seconds,
+bool TaskScheduler::Suspend(TaskRecord* r, coro::coroutine_handle<> leaf, TaskWait kind, double seconds,
                             TaskHandle other) {
     if (kind == TaskWait::Task && !IsRunning(other)) return false;
     r->leaf = leaf;
@@ -97,14 +96,15 @@ bool TaskScheduler::Suspend(TaskRecord* r, std::coroutine_handle<> leaf, TaskWai
 void TaskScheduler::Resume(TaskRecord* r) {
     r->running = true;
     r->wait = TaskWait::None;
-    r->leaf.resume();
+    // Frames entering or leaving a nested task suspend and name the next one (Task::Continue).
+    for (coro::coroutine_handle<> h = r->leaf; h; h = std::exchange(r->next, {})) h.resume();
     r->running = false;
     if (r->done || r->dropRequested) Finish(r);
 }
 
 void TaskScheduler::Finish(TaskRecord* r) {
     TaskHandle ended{r->index, r->generation};
-    std::coroutine_handle<> root = r->root;
+    coro::coroutine_handle<> root = r->root;
     r->live = false;
     r->root = r->leaf = {};
     r->owner = nullptr;

@@ -9,10 +9,11 @@
 // A task is dropped, its frame freed, when its owner is destroyed or deactivated.
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <utility>
+
+#include "engine/core/Coroutine.h"
 
 namespace eng {
 
@@ -31,20 +32,20 @@ class [[nodiscard]] Task {
 public:
     struct promise_type {
         TaskRecord* record = nullptr;
-        std::coroutine_handle<> continuation;  // the task that awaits this nested one
+        coro::coroutine_handle<> continuation;  // the task that awaits this nested one
 
-        Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
+        Task get_return_object() { return Task(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
-            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept;
+            void await_suspend(coro::coroutine_handle<promise_type> h) noexcept;
             void await_resume() noexcept {}
         };
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Task() = default;
     explicit Task(Handle h) : _h(h) {}
@@ -61,15 +62,17 @@ public:
     }
 
     // Awaiting a task runs it nested in the awaiting one, at once, up to its first wait.
+    // Entering and leaving a nested task hand the next frame to the scheduler's resume loop
+    // rather than transferring to it directly, which would need tail calls (not every
+    // WebAssembly engine has them) to keep the stack from growing.
     struct NestedAwaiter {
         Handle child;
         bool await_ready() const noexcept { return !child || child.done(); }
         template <class P>
-        std::coroutine_handle<> await_suspend(std::coroutine_handle<P> parent) noexcept {
+        void await_suspend(coro::coroutine_handle<P> parent) noexcept {
             child.promise().record = parent.promise().record;
             child.promise().continuation = parent;
-            SetLeaf(child.promise().record, child);
-            return child;
+            Continue(child.promise().record, child);
         }
         void await_resume() noexcept {}
     };
@@ -78,7 +81,8 @@ public:
     Handle Release() { return std::exchange(_h, {}); }
 
 private:
-    static void SetLeaf(TaskRecord* record, std::coroutine_handle<> leaf);
+    // Makes `next` the task's innermost frame, resumed as soon as the current one has suspended.
+    static void Continue(TaskRecord* record, coro::coroutine_handle<> next);
     Handle _h;
 };
 
@@ -87,7 +91,7 @@ enum class TaskWait : uint8_t { None, NextFrame, Seconds, Task, Signal };
 namespace detail {
 // Suspends the awaiting task with the given wait; used by the awaiters below and by modules.
 // Returns false when the wait is already over and the task should go on at once.
-bool SuspendTask(TaskRecord* record, std::coroutine_handle<> leaf, TaskWait kind, double seconds,
+bool SuspendTask(TaskRecord* record, coro::coroutine_handle<> leaf, TaskWait kind, double seconds,
                  TaskHandle other);
 TaskHandle HandleOf(const TaskRecord* record);
 }  // namespace detail
@@ -95,7 +99,7 @@ TaskHandle HandleOf(const TaskRecord* record);
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
     template <class P>
-    bool await_suspend(std::coroutine_handle<P> h) noexcept {
+    bool await_suspend(coro::coroutine_handle<P> h) noexcept {
         return detail::SuspendTask(h.promise().record, h, TaskWait::NextFrame, 0, {});
     }
     void await_resume() const noexcept {}
@@ -107,7 +111,7 @@ struct WaitSeconds {
     explicit WaitSeconds(double s) : seconds(s) {}
     bool await_ready() const noexcept { return false; }
     template <class P>
-    bool await_suspend(std::coroutine_handle<P> h) noexcept {
+    bool await_suspend(coro::coroutine_handle<P> h) noexcept {
         return detail::SuspendTask(h.promise().record, h, TaskWait::Seconds, seconds, {});
     }
     void await_resume() const noexcept {}
@@ -119,7 +123,7 @@ struct WaitFor {
     explicit WaitFor(TaskHandle h) : other(h) {}
     bool await_ready() const noexcept { return !other; }
     template <class P>
-    bool await_suspend(std::coroutine_handle<P> h) noexcept {
+    bool await_suspend(coro::coroutine_handle<P> h) noexcept {
         return detail::SuspendTask(h.promise().record, h, TaskWait::Task, 0, other);
     }
     void await_resume() const noexcept {}
@@ -133,7 +137,7 @@ struct WaitSignal {
     bool ready = false;
     bool await_ready() const noexcept { return ready; }
     template <class P>
-    bool await_suspend(std::coroutine_handle<P> h) {
+    bool await_suspend(coro::coroutine_handle<P> h) {
         TaskRecord* r = h.promise().record;
         detail::SuspendTask(r, h, TaskWait::Signal, 0, {});
         arm(detail::HandleOf(r));

@@ -2,10 +2,10 @@
 // Records are pooled, so a steady frame of waiting tasks allocates nothing.
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/Coroutine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Task.h"
 
@@ -23,8 +23,9 @@ struct TaskRecord {
     bool dropRequested = false;
     Component* owner = nullptr;
     Ref<Component> ownerRef;
-    std::coroutine_handle<> root;
-    std::coroutine_handle<> leaf;
+    coro::coroutine_handle<> root;
+    coro::coroutine_handle<> leaf;
+    coro::coroutine_handle<> next;  // to resume once the running frame suspends
     TaskWait wait = TaskWait::None;
     uint64_t waitFrame = 0;
     double elapsed = 0;
@@ -53,7 +54,7 @@ public:
     size_t RunningCount() const;
 
     // Used by the awaiters.
-    bool Suspend(TaskRecord* r, std::coroutine_handle<> leaf, TaskWait kind, double seconds,
+    bool Suspend(TaskRecord* r, coro::coroutine_handle<> leaf, TaskWait kind, double seconds,
                  TaskHandle other);
     // Waits that begin in this frame count their time from the next one.
     void SetFrame(uint64_t frame) { _frame = frame; }

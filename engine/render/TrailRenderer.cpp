@@ -1,6 +1,8 @@
 // Trail recording and draw items.
 #include "engine/render/TrailRenderer.h"
 
+#include <cmath>
+
 #include "engine/core/Transform.h"
 #include "engine/math/MathUtil.h"
 #include "engine/render/DrawList.h"
@@ -22,8 +24,15 @@ void TrailRenderer::Advance(float /*dt*/, double now) {
     if (expired > 0) _points.erase(_points.begin(), _points.begin() + long(expired));
     if (!_emitting) return;
     Vec3 head = GetTransform().Position();
+    if (!std::isfinite(head.x) || !std::isfinite(head.y) || !std::isfinite(head.z)) return;
     size_t n = _points.size();
     if (n > 0 && Vec3::Distance(_points[n - 1].position, head) < 1e-6f) return;
+    // No time has passed since the last point (a frozen game): nothing will ever expire a
+    // new one, so the head moves the last point instead.
+    if (n > 0 && _points[n - 1].time == now) {
+        _points[n - 1].position = head;
+        return;
+    }
     // Still close to the last kept point: the newest point follows the head instead.
     if (n >= 2 && Vec3::Distance(_points[n - 2].position, head) < _minVertexDistance) {
         _points[n - 1] = {head, now};

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <system_error>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/settings/AtomicFile.h"
@@ -19,61 +20,74 @@ using Json = nlohmann::json;
 
 // A settings file this big is not ours; refuse it rather than read it into memory.
 constexpr std::uintmax_t kMaxFileBytes = 4u << 20;
+// Kept-aside copies beyond this many are a sign of something else going on; stop adding.
+constexpr int kMaxBadCopies = 100;
 
-// Accepts exactly one JSON object whose values are all integers that fit an int. It never
-// builds a tree, so deep nesting in a damaged file costs nothing.
+// Reads one JSON object of integers without building a tree, so deep nesting in a damaged
+// file costs nothing. A value that is not an int drops only its key; a syntax error keeps the
+// keys read before it. Anything wrong is listed in `problems`.
 class FlatIntReader final : public nlohmann::json_sax<Json> {
 public:
     std::map<std::string, int, std::less<>> values;
-    std::string problem;
+    std::vector<std::string> problems;
 
-    bool null() override { return NotAnInteger("null"); }
-    bool boolean(bool) override { return NotAnInteger("a boolean"); }
+    bool null() override { return Value(false, 0, "null"); }
+    bool boolean(bool) override { return Value(false, 0, "a boolean"); }
     bool number_integer(number_integer_t v) override {
-        return Integer(v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max(), v);
+        return Value(v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max(), v,
+                     "an integer that does not fit an int");
     }
     bool number_unsigned(number_unsigned_t v) override {
-        return Integer(v <= number_unsigned_t(std::numeric_limits<int>::max()), number_integer_t(v));
+        const bool fits = v <= number_unsigned_t(std::numeric_limits<int>::max());
+        return Value(fits, fits ? number_integer_t(v) : 0, "an integer that does not fit an int");
     }
-    bool number_float(number_float_t, const string_t&) override { return NotAnInteger("a fraction"); }
-    bool string(string_t&) override { return NotAnInteger("a string"); }
-    bool binary(binary_t&) override { return NotAnInteger("binary data"); }
-    bool start_object(std::size_t) override {
-        if (_depth == 0) {
-            _depth = 1;
-            return true;
-        }
-        return NotAnInteger("an object");
-    }
+    bool number_float(number_float_t, const string_t&) override { return Value(false, 0, "a fraction"); }
+    bool string(string_t&) override { return Value(false, 0, "a string"); }
+    bool binary(binary_t&) override { return Value(false, 0, "binary data"); }
+    bool start_object(std::size_t) override { return Open("an object"); }
+    bool end_object() override { return Close(); }
+    bool start_array(std::size_t) override { return Open("an array"); }
+    bool end_array() override { return Close(); }
     bool key(string_t& k) override {
-        _key = std::move(k);
+        if (_depth == 1) _key = std::move(k);
         return true;
     }
-    bool end_object() override {
-        _depth = 0;
-        return true;
-    }
-    bool start_array(std::size_t) override { return NotAnInteger("an array"); }
-    bool end_array() override { return false; }
     bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) override {
-        if (problem.empty()) problem = "not valid JSON (at byte " + std::to_string(position) + ")";
+        problems.push_back("not valid JSON (at byte " + std::to_string(position) + ")");
         return false;
     }
 
 private:
-    bool NotAnInteger(const char* what) {
-        problem = _depth == 0 ? std::string("not a JSON object")
-                              : "the value of \"" + _key + "\" is " + what + ", not an integer";
-        return false;
-    }
-    bool Integer(bool fits, number_integer_t v) {
-        if (_depth == 0) return NotAnInteger("");
-        if (!fits) {
-            problem = "the value of \"" + _key + "\" does not fit an int";
-            return false;
+    // Depth 0: before the object; 1: its values; deeper: inside a value being skipped.
+    bool Open(const char* what) {
+        if (_depth == 0) {
+            if (std::string_view(what) != "an object") return NotAnObject();
+        } else if (_depth == 1) {
+            Drop(what);
         }
-        values[_key] = int(v);
+        ++_depth;
         return true;
+    }
+    bool Close() {
+        --_depth;
+        return true;
+    }
+    bool Value(bool fits, number_integer_t v, const char* what) {
+        if (_depth == 0) return NotAnObject();
+        if (_depth > 1) return true;
+        if (fits)
+            values[_key] = int(v);
+        else
+            Drop(what);
+        return true;
+    }
+    void Drop(const char* what) {
+        values.erase(_key);
+        problems.push_back("the value of \"" + _key + "\" is " + what + ", not an int");
+    }
+    bool NotAnObject() {
+        problems.push_back("not a JSON object");
+        return false;
     }
     int _depth = 0;
     std::string _key;
@@ -114,40 +128,42 @@ bool IsValidUtf8(std::string_view s) {
     return true;
 }
 
-// Reads the whole file; false with a reason when it cannot.
-bool ReadWholeFile(const std::filesystem::path& file, std::string& out, std::string& problem) {
+enum class ReadResult { Read, Unreadable, TooLarge };
+
+// Reads the whole file, or says why it cannot.
+ReadResult ReadWholeFile(const std::filesystem::path& file, std::string& out, std::string& problem) {
     std::error_code ec;
     auto status = std::filesystem::status(file, ec);
     if (ec) {
         problem = "unreadable: " + ec.message();
-        return false;
+        return ReadResult::Unreadable;
     }
     if (!std::filesystem::is_regular_file(status)) {
         problem = "unreadable: not a regular file";
-        return false;
+        return ReadResult::Unreadable;
     }
     auto size = std::filesystem::file_size(file, ec);
     if (ec) {
         problem = "unreadable: " + ec.message();
-        return false;
+        return ReadResult::Unreadable;
     }
     if (size > kMaxFileBytes) {
         problem = "too large (" + std::to_string(size) + " bytes)";
-        return false;
+        return ReadResult::TooLarge;
     }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         problem = "unreadable: cannot be opened";
-        return false;
+        return ReadResult::Unreadable;
     }
     std::ostringstream ss;
     ss << in.rdbuf();
     if (in.bad()) {
         problem = "unreadable: read error";
-        return false;
+        return ReadResult::Unreadable;
     }
     out = std::move(ss).str();
-    return true;
+    return ReadResult::Read;
 }
 
 }  // namespace
@@ -156,7 +172,7 @@ SettingsStore::SettingsStore(World&) {}
 
 SettingsStore::~SettingsStore() {
     // The last frame's change may not have reached its end-of-frame write.
-    if (_dirty && IsOpen()) WriteFile();
+    if (_dirty && CanWrite()) WriteFile();
 }
 
 int SettingsStore::GetInt(std::string_view key, int defaultValue) const {
@@ -197,16 +213,17 @@ void SettingsStore::DeleteAll() {
 }
 
 void SettingsStore::Save() {
-    if (_dirty && IsOpen()) WriteFile();
+    if (_dirty && CanWrite()) WriteFile();
 }
 
 void SettingsStore::RunPhase(World&, Phase phase) {
-    if (phase == Phase::EndOfFrame && _dirty && IsOpen()) WriteFile();
+    if (phase == Phase::EndOfFrame && _dirty && CanWrite()) WriteFile();
 }
 
 bool SettingsStore::Open(const std::filesystem::path& file) {
     _values.clear();
     _dirty = false;
+    _readOnly = false;
     _warnedWriteFailure = false;
     _file = file;
     if (file.empty()) {
@@ -220,40 +237,67 @@ bool SettingsStore::Open(const std::filesystem::path& file) {
     const auto tmp = AtomicTempPath(file);
     if (std::filesystem::is_regular_file(tmp, ec)) std::filesystem::remove(tmp, ec);
 
-    if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
-        if (ec && ec != std::errc::no_such_file_or_directory) {
-            Log::Warning("SettingsStore: cannot look at " + file.string() + " (" + ec.message() +
-                         "); starting with empty settings");
-            return false;
-        }
-        return true;  // first run
+    const bool exists = std::filesystem::exists(std::filesystem::symlink_status(file, ec));
+    if (ec && ec != std::errc::no_such_file_or_directory) {
+        return LeaveUnread(file.string() + " cannot be looked at (" + ec.message() + ")");
     }
+    if (!exists) return true;  // first run
 
     std::string text, problem;
+    const ReadResult read = ReadWholeFile(file, text, problem);
+    // The player's progress may still be in a file we cannot read now (permissions, a failing
+    // disk): it stays where it is, and nothing is written over it this run.
+    if (read == ReadResult::Unreadable) return LeaveUnread(file.string() + " is " + problem);
+
     FlatIntReader reader;
-    if (ReadWholeFile(file, text, problem)) {
-        bool ok = false;
+    if (read == ReadResult::Read) {
         try {
-            ok = Json::sax_parse(text, &reader);
+            Json::sax_parse(text, &reader);
         } catch (const std::exception& e) {
-            reader.problem = e.what();
+            reader.problems.push_back(e.what());
         }
-        if (ok && reader.problem.empty()) {
+        if (reader.problems.empty()) {
             _values = std::move(reader.values);
             return true;
         }
-        problem = reader.problem.empty() ? "not valid JSON" : reader.problem;
-        if (text.empty()) problem = "empty";
+        problem = text.empty() ? "empty" : reader.problems.front();
+        if (reader.problems.size() > 1)
+            problem += " (and " + std::to_string(reader.problems.size() - 1) + " more)";
     }
 
+    // Damaged: the valid keys are kept and the file is kept aside, never over an older copy.
     std::filesystem::path bad = file;
     bad += ".bad";
-    std::string aside = "kept aside as " + bad.string();
-    std::filesystem::remove(bad, ec);  // an older damaged copy makes way (files only: a full folder stays)
-    std::filesystem::rename(file, bad, ec);
-    if (ec) aside = "could not be kept aside (" + ec.message() + ")";
-    Log::Warning("SettingsStore: " + file.string() + " is damaged: " + problem + "; " + aside +
-                 "; starting with empty settings");
+    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(bad, ec)) && n <= kMaxBadCopies;
+         ++n) {
+        bad = file;
+        bad += ".bad." + std::to_string(n);
+    }
+    const std::string kept = std::to_string(reader.values.size()) + " valid key" +
+                             (reader.values.size() == 1 ? "" : "s") + " kept";
+    if (std::filesystem::exists(std::filesystem::symlink_status(bad, ec)))
+        ec = std::make_error_code(std::errc::file_exists);
+    else
+        std::filesystem::rename(file, bad, ec);
+    _values = std::move(reader.values);
+    if (ec) {
+        // Writing over it would lose it: play on with what could be read.
+        _readOnly = true;
+        Log::Warning("SettingsStore: " + file.string() + " is damaged: " + problem + "; " + kept +
+                     "; it could not be kept aside (" + ec.message() +
+                     "), so settings are not saved this run");
+        return false;
+    }
+    // The sound part goes back into a fresh file.
+    _dirty = !_values.empty();
+    Log::Warning("SettingsStore: " + file.string() + " is damaged: " + problem + "; kept aside as " +
+                 bad.string() + "; " + kept);
+    return false;
+}
+
+bool SettingsStore::LeaveUnread(const std::string& why) {
+    _readOnly = true;
+    Log::Warning("SettingsStore: " + why + "; it is left as it is and settings are not saved this run");
     return false;
 }
 
@@ -270,6 +314,7 @@ bool SettingsStore::WriteFile() {
     }
     _dirty = false;
     _warnedWriteFailure = false;
+    ++_writes;
     return true;
 }
 

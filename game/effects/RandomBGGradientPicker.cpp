@@ -8,11 +8,9 @@
 #include "engine/core/World.h"
 #include "engine/render/SceneLighting.h"
 #include "engine/render/TextureLibrary.h"
-#include "game/flow/LevelManager.h"
 
 void RandomBGGradientPicker::OnStarted() {
-    LevelManager* lm = LevelManager::Instance();
-    int last = lm ? lm->latestBackgroundIndexPicked : -1;
+    const int last = lastPick ? lastPick() : -1;
     std::vector<int> candidates;
     for (int i = 0; i < int(materials.size()); ++i)
         if (i != last) candidates.push_back(i);
@@ -23,7 +21,7 @@ void RandomBGGradientPicker::OnStarted() {
         return;
     }
     _picked = candidates[size_t(eng::Random::Range(0, int(candidates.size())))];
-    if (lm) lm->latestBackgroundIndexPicked = _picked;
+    if (storePick) storePick(_picked);
     if (backgroundRenderer) backgroundRenderer->SetMaterial(materials[size_t(_picked)]);
 }
 

@@ -2,6 +2,7 @@
 // level manager keeps the last pick across loads), and the ambient light forced to black.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -13,6 +14,10 @@ class RandomBGGradientPicker : public eng::Component {
 public:
     std::vector<eng::Material> materials;
     eng::Ref<eng::MeshRenderer> backgroundRenderer;
+    // Where the previous level's pick is kept across loads (the scene builder points them at
+    // the level manager). Without them, or when `lastPick` answers -1, any material may come.
+    std::function<int()> lastPick;
+    std::function<void(int)> storePick;
 
     // The index picked at start, or -1 before then / without materials.
     int PickedIndex() const { return _picked; }

@@ -2,7 +2,7 @@
 
 #include "engine/core/World.h"
 #include "engine/settings/SettingsStore.h"
-#include "game/flow/GameManager.h"
+#include "game/gameplay/GameConfigurationSO.h"
 
 DebugOptions& DebugOptions::Instance() {
     static DebugOptions options;
@@ -19,22 +19,22 @@ DebugOptions::DebugOptions() {
         {"ClearSettingsStore", Entry::Kind::Action, nullptr, nullptr, [this] { ClearSettingsStore(); }});
 }
 
+// The run's tuning asset, which every level's game manager holds: a change outlives the
+// level it was made in.
 float DebugOptions::MergeDistanceRetraction() const {
-    GameManager* gm = GameManager::Instance();
-    return gm ? gm->config.mergeDistanceRetraction : 0.0f;
+    return eng::World::HasCurrent() ? gameplay::Tuning().mergeDistanceRetraction : 0.0f;
 }
 
 void DebugOptions::SetMergeDistanceRetraction(float value) {
-    if (GameManager* gm = GameManager::Instance()) gm->config.mergeDistanceRetraction = value;
+    if (eng::World::HasCurrent()) gameplay::Tuning().mergeDistanceRetraction = value;
 }
 
 float DebugOptions::QueueSpeed() const {
-    GameManager* gm = GameManager::Instance();
-    return gm ? gm->config.queueSpeed : 0.0f;
+    return eng::World::HasCurrent() ? gameplay::Tuning().queueSpeed : 0.0f;
 }
 
 void DebugOptions::SetQueueSpeed(float value) {
-    if (GameManager* gm = GameManager::Instance()) gm->config.queueSpeed = value;
+    if (eng::World::HasCurrent()) gameplay::Tuning().queueSpeed = value;
 }
 
 void DebugOptions::ClearSettingsStore() {

@@ -1,5 +1,5 @@
-// The options object that the debug panel shows: two live tuning values of the game
-// manager's configuration and an action that wipes the settings store. It keeps no state of
+// The options object that the debug panel shows: two live values of the run's tuning asset
+// (the one every game manager holds) and an action that wipes the settings store. It keeps no state of
 // its own; the panel lists Entries() under their property names.
 #pragma once
 
@@ -21,7 +21,7 @@ public:
     // The one instance, made at program start.
     static DebugOptions& Instance();
 
-    // Read and write GameManager::Instance()->config; 0 and no effect without a manager.
+    // Read and write the run's tuning asset; 0 and no effect without a world.
     float MergeDistanceRetraction() const;
     void SetMergeDistanceRetraction(float value);
     float QueueSpeed() const;

@@ -13,6 +13,15 @@
 #include "game/flow/UserInterfaceManager.h"
 #include "game/gameplay/CustomLevel.h"
 
+// Like the singleton's slot, the first one made holds the play state until it is destroyed.
+GameManager::GameManager() {
+    if (!bt::PlayState::Current()) bt::ServiceSlot<bt::PlayState>::Set(*this, *this);
+}
+
+GameManager::~GameManager() {
+    bt::ServiceSlot<bt::PlayState>::Clear(*this);
+}
+
 void GameManager::OnSingletonCreated() {
     BaseStartUp();
 }

@@ -4,19 +4,26 @@
 #pragma once
 
 #include "engine/core/Task.h"
-#include "game/flow/KorvoLevel.h"
 #include "game/framework/CallbackList.h"
 #include "game/framework/Singleton.h"
 #include "game/gameplay/GameConfigurationSO.h"
+#include "game/gameplay/KorvoLevel.h"
+#include "game/gameplay/PlayState.h"
 
-class GameManager : public korvo::Singleton<GameManager> {
+// It is the chain's play state: the first game manager made answers the cannon and the chain.
+class GameManager : public korvo::Singleton<GameManager>, public bt::PlayState {
 public:
-    GameConfigurationSO config;
+    GameManager();
+    ~GameManager() override;
+
+    // The run's one tuning asset, shared with every other game manager.
+    GameConfigurationSO& config = gameplay::Tuning();
     Korvo::CallbackList<bool> onGameFinished;
     // The level has ended, or the tap-to-play panel is up: touches and debug keys are off.
     bool isGameFinished = false;
 
-    bool HasStarted() const { return _hasStarted; }
+    bool HasStarted() const override { return _hasStarted; }
+    bool IsGameFinished() const override { return isGameFinished; }
     KorvoLevel* CurrentLevel() const;
 
     void OnLevelLoaded(int index, KorvoLevel* lvl);
@@ -46,7 +53,7 @@ class CustomGameManager : public GameManager {
 public:
     bool useDebugLevel = false;
     // True while the current level's chain is not busy.
-    bool CanFire() const;
+    bool CanFire() const override;
 
 protected:
     void OnSingletonCreated() override;

@@ -90,12 +90,19 @@ void LevelManager::OnCompleteLevel() {
     LoadNextLevel();
 }
 
+// The count and the level it leads to are set in the same frame, so the store writes them
+// together: a kill in between cannot pair a new count with the old level.
+void LevelManager::GoToLevel(int sceneIndex) {
+    Settings().SetInt(CURRENT_LEVEL_KEY, sceneIndex);
+    StaticSceneLoader::LoadScene(sceneIndex);
+}
+
 void LevelManager::LoadNextLevel() {
     int n = SceneCount();
     // After P has wrapped to the last level with fewer completions counted, the next index
     // would be past the build: go on at random as after the last level.
     if (_levelsCompleted < n - 1 && _currentLevelIndex + 1 < n)
-        StaticSceneLoader::LoadScene(_currentLevelIndex + 1);
+        GoToLevel(_currentLevelIndex + 1);
     else
         PlayRandomLevel();
 }
@@ -108,7 +115,7 @@ void LevelManager::PlayRandomLevel() {
         return;
     }
     while (idx == _currentLevelIndex) idx = eng::Random::Range(1, n);
-    StaticSceneLoader::LoadScene(idx);
+    GoToLevel(idx);
 }
 
 void LevelManager::LoadPreviousLevel() {
@@ -117,7 +124,7 @@ void LevelManager::LoadPreviousLevel() {
         Settings().SetInt(COMPLETED_LEVELS_KEY, _levelsCompleted);
     }
     int i = _currentLevelIndex - 1;
-    StaticSceneLoader::LoadScene(i > 0 ? i : SceneCount() - 1);
+    GoToLevel(i > 0 ? i : SceneCount() - 1);
 }
 
 void LevelManager::ReplayCurrentLevel() {

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "engine/core/Object.h"
-#include "game/flow/KorvoLevel.h"
 #include "game/framework/Singleton.h"
+#include "game/gameplay/KorvoLevel.h"
 
 class LevelManager : public korvo::Singleton<LevelManager> {
 public:
@@ -33,6 +33,7 @@ private:
     void SetPlayerData();
     void OnSceneLoaded(int buildIndex);
     void LoadNextLevel();
+    void GoToLevel(int sceneIndex);
     void PlayRandomLevel();
     int SceneCount() const;
 

@@ -42,12 +42,14 @@ int ParseScore(const std::string& text) {
 
 void UserInterfaceManager::OnCreated() {
     _instance = this;
+    bt::ServiceSlot<bt::LevelHud>::Set(*this, *this);
     Owner().SurviveSceneLoads();
 }
 
 void UserInterfaceManager::OnDestroyed() {
     KillStars();
     if (_instance.Get() == this) _instance.Reset();
+    bt::ServiceSlot<bt::LevelHud>::Clear(*this);
 }
 
 std::string UserInterfaceManager::LevelId() const {

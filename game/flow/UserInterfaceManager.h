@@ -22,8 +22,9 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiImage.h"
+#include "game/gameplay/LevelHud.h"
 
-class UserInterfaceManager : public eng::Component {
+class UserInterfaceManager : public eng::Component, public bt::LevelHud {
 public:
     enum class Screen { None, TapToPlay, PreLevel, Win, Lose };
 
@@ -63,11 +64,11 @@ public:
     eng::Ref<eng::Label> _winScoreText;
 
     void UpdateLevelText(int levelCompleted);
-    void UpdateLevelGoal(const std::string& goalTxt, eng::Rgba goalColor);
-    void UpdateLevelScore(int increment, int newScore);
+    void UpdateLevelGoal(const std::string& goalTxt, eng::Rgba goalColor) override;
+    void UpdateLevelScore(int increment, int newScore) override;
     // Flies a trail from `worldPos` to the goal circle and runs `callback` when the circle's
     // pulse ends, 0.875 s of scaled time later.
-    void OnGoalBubbleDestroyed(eng::Vec3 worldPos, eng::Rgba c, std::function<void()> callback);
+    void OnGoalBubbleDestroyed(eng::Vec3 worldPos, eng::Rgba c, std::function<void()> callback) override;
     void ShowWinScreen();
     void ShowLoseScreen();
     void ShowPreLevelScreen();

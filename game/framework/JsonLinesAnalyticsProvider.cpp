@@ -1,10 +1,10 @@
 #include "game/framework/JsonLinesAnalyticsProvider.h"
 
-#include <charconv>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
 #include "game/framework/BaseEvent.h"
 
 namespace Korvo::Analytics {
@@ -18,10 +18,9 @@ nlohmann::json ToJson(const ParameterValue& value) {
                 return nullptr;
             } else if constexpr (std::is_same_v<V, float>) {
                 // Through the shortest decimal form, so 0.1f reads 0.1 and not 0.10000000149.
-                char buf[32];
-                auto res = std::to_chars(buf, buf + sizeof buf, v);
+                std::string text = eng::ShortestText(v);
                 double d = 0;
-                std::from_chars(buf, res.ptr, d);
+                eng::ParseDecimal(text.data(), text.data() + text.size(), d);
                 return d;
             } else {
                 return v;

@@ -13,6 +13,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/NumberText.h"
+
 namespace Korvo::Build {
 
 class Strings {
@@ -49,7 +51,13 @@ public:
     template <std::ranges::input_range R>
     static std::vector<std::string> ToStrings(const R& objects) {
         std::vector<std::string> out;
-        for (const auto& o : objects) out.push_back(ToText(o));
+        for (const auto& o : objects) {
+            // A std::vector<bool> hands out proxies, which are not bool in every library.
+            if constexpr (std::is_same_v<std::ranges::range_value_t<R>, bool>)
+                out.push_back(ToText(bool(o)));
+            else
+                out.push_back(ToText(o));
+        }
         return out;
     }
 
@@ -79,6 +87,8 @@ public:
             return std::string(std::string_view(v));
         } else if constexpr (std::is_same_v<V, bool>) {
             return v ? "true" : "false";
+        } else if constexpr (std::is_floating_point_v<V>) {
+            return eng::ShortestText(v);
         } else if constexpr (std::is_arithmetic_v<V> && !std::is_same_v<V, char>) {
             char buf[64];
             auto res = std::to_chars(buf, buf + sizeof buf, v);

@@ -1,6 +1,9 @@
 // Bubble: setup and look, the per-frame movement by move mode, contacts, bounces and pulses.
 #include "game/gameplay/Bubble.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -12,8 +15,8 @@
 #include "engine/render/TrailRenderer.h"
 #include "engine/tween/Tweens.h"
 #include "game/audio/SoundManager.h"
-#include "game/flow/GameManager.h"
 #include "game/gameplay/BubbleQueue.h"
+#include "game/gameplay/PlayState.h"
 #include "game/gameplay/TrackPathHolder.h"
 
 using korvo::SoundClipId;
@@ -51,17 +54,10 @@ eng::TrailRenderer* Bubble::Trail() const {
     return _trail.Get();
 }
 
-const GameConfigurationSO& Bubble::Config() const {
-    if (GameManager* gm = _config.Get()) return gm->config;
-    if (GameManager* gm = GameManager::Instance()) return gm->config;
-    static const GameConfigurationSO defaults;
-    return defaults;
-}
-
 void Bubble::Setup(EBubbleType type) {
-    _config = GameManager::Instance();
-    if (!_config) eng::Log::Warning("Bubble set up without a game manager: using the default tuning");
-    const GameConfigurationSO& cfg = Config();
+    if (!bt::PlayState::Current())
+        eng::Log::Warning("Bubble set up without a game manager: using the run's tuning asset");
+    const GameConfigurationSO& cfg = bt::Tuning();
     _queueSpeed = cfg.queueSpeed;
     _shotSpeed = cfg.shotSpeed;
     _acceleration = cfg.mergeAcceleration;
@@ -132,7 +128,7 @@ TrackPathHolder* Bubble::Path() const {
 void Bubble::Shoot(const eng::Vec3& direction) {
     _shotDirection = direction;
     _moveType = EMoveType::SHOT;
-    _shotSpeed = Config().shotSpeed;
+    _shotSpeed = bt::Tuning().shotSpeed;
     if (eng::TrailRenderer* trail = _trail.Get()) trail->Owner().SetActive(true);
     _numBounces = 0;
 }
@@ -142,6 +138,16 @@ void Bubble::UpdateDistanceCovered(float dst) {
     if (!_transform) return;
     if (TrackPathHolder* path = _path.Get())
         _transform->SetPosition(path->PointAt(dst, eng::TrackPath::EndMode::Clamp));
+}
+
+// The factor applies once per 1/60 s of scaled time, not per frame: a frozen game (time scale
+// 0) must not speed a shot up to infinity, and other frame rates fly the same flight. The cap
+// keeps it finite however long it flies; it is far above any speed a shot reaches on screen.
+float Bubble::SpedUp(float speed, float acceleration, float dt) {
+    if (!(dt > 0)) return speed;
+    const double next = double(speed) * std::pow(double(acceleration), double(dt) * 60.0);
+    if (!std::isfinite(next)) return speed;
+    return float(std::clamp(next, -double(MAX_SHOT_SPEED), double(MAX_SHOT_SPEED)));
 }
 
 void Bubble::OnUpdate() {
@@ -156,7 +162,7 @@ void Bubble::OnUpdate() {
             eng::Transform& t = GetTransform();
             eng::Vec3 p = t.Position() + _shotDirection * (_shotSpeed * dt);
             t.SetPosition(p);
-            _shotSpeed *= _acceleration;
+            _shotSpeed = SpedUp(_shotSpeed, _acceleration, dt);
             if (eng::Camera* cam = eng::Camera::Main(GetWorld())) {
                 if (cam->WorldToViewport(p).y > 1.0f) {
                     if (!onBubbleHit.Empty()) onBubbleHit.Invoke(nullptr, nullptr);
@@ -192,10 +198,12 @@ void Bubble::OnTriggerContact(eng::Collider& other) {
 void Bubble::Bounce() {
     if (_moveType != EMoveType::SHOT) return;
     SoundManager::Play(SoundClipId::WALL_BOUNCE, 1.0f, false);
-    int maxBounces = Config().maxBounces;
-    if (GameManager* gm = GameManager::Instance()) maxBounces = gm->config.maxBounces;
+    const int maxBounces = bt::Tuning().maxBounces;
     if (_numBounces >= maxBounces) {
         SoundManager::Play(SoundClipId::BALL_LOST, 1.0f, false);
+        // A burst ends the shot like leaving the field does, so the cannon learns of it
+        // without the walls having to pretend to be an exit.
+        if (!onBubbleHit.Empty()) onBubbleHit.Invoke(nullptr, nullptr);
         // Stops here: a burst shot neither reflects nor flies on until it is removed.
         _moveType = EMoveType::NONE;
         eng::Destroy(Owner());

@@ -26,7 +26,6 @@ class SceneObject;
 }  // namespace eng
 
 class BubbleQueue;
-class GameManager;
 class TrackPathHolder;
 
 class Bubble : public eng::Component {
@@ -41,12 +40,15 @@ public:
         HOLD = 3,   // stands still and stays still when the chain resumes
     };
 
-    // (this bubble, the chain bubble it touched), or (null, null) when a shot touches a
-    // "Bounds" object or leaves the view at the top. The pointers are valid during the call.
+    // (this bubble, the chain bubble it touched), or (null, null) when a shot's flight is over
+    // without a hit: it touched a "Bounds" object (an open edge), left the view at the top, or
+    // burst at a wall. The pointers are valid during the call.
     using OnBubbleHit = ListenerList<Bubble*, Bubble*>;
 
     static constexpr const char* TAG = "Bubble";
     static constexpr float RAINBOW_ANIM_SPEED = 2.5f;
+    // World units per second; a shot crosses the whole view in a frame long before this.
+    static constexpr float MAX_SHOT_SPEED = 2000.0f;
     // Material property ids of "_Saturation" and "_Brightness", looked up on first use.
     static int Saturation();
     static int Brightness();
@@ -87,6 +89,8 @@ public:
     void Shoot(const eng::Vec3& direction);
     eng::Vec3 ShotDirection() const { return _shotDirection; }
     float ShotSpeed() const { return _shotSpeed; }
+    // `speed` after `dt` seconds of scaled time at `acceleration` per 1/60 s.
+    static float SpedUp(float speed, float acceleration, float dt);
     int NumBounces() const { return _numBounces; }
 
     // Sets the distance and, once set up, places the bubble there (clamped to the path's ends).
@@ -97,7 +101,8 @@ public:
     void HoldMovement() { _moveType = EMoveType::HOLD; }
     bool IsHolding() const { return _moveType == EMoveType::HOLD; }
 
-    // A side wall's contact: reflects a shot, or bursts it after its last allowed bounce.
+    // A side wall's contact: reflects a shot, or bursts it after its last allowed bounce
+    // (which notifies onBubbleHit(null, null) first).
     void Bounce();
     void EnableRainbowMaterial();
     bool IsRainbowMatEnabled() const { return _isRainbowMatEnabled; }
@@ -112,7 +117,6 @@ public:
 protected:
     // Gives the bubble the look of its value; Emoji replaces it.
     virtual void CustomizeAppearence(EBubbleType type);
-    const GameConfigurationSO& Config() const;
 
 private:
     EBubbleType _type = EBubbleType::B_1;
@@ -127,7 +131,6 @@ private:
     float _shotSpeed = 0;
     float _acceleration = 1;
     int _numBounces = 0;
-    eng::Ref<GameManager> _config;
     eng::Transform* _transform = nullptr;
     bool _isRainbowMatEnabled = false;
     eng::Ref<eng::MeshRenderer> _renderer;

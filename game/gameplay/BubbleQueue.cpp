@@ -7,8 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
-#include "game/flow/GameManager.h"
 #include "game/gameplay/BubbleCreator.h"
+#include "game/gameplay/PlayState.h"
 #include "game/gameplay/TrackPathHolder.h"
 
 using EndMode = eng::TrackPath::EndMode;
@@ -28,8 +28,8 @@ void BubbleQueue::Setup(const std::vector<EBubbleType>& initialBubbles, TrackPat
     _path = &p;
     _goal = goal;
 
-    if (GameManager* gm = GameManager::Instance()) {
-        const GameConfigurationSO& cfg = gm->config;
+    {
+        const GameConfigurationSO& cfg = bt::Tuning();
         FALLBACK_SPEED = cfg.fallbackSpeed;
         MERGE_SPEED = cfg.mergeSpeed;
         ACCELERATION = cfg.mergeAcceleration;
@@ -38,8 +38,6 @@ void BubbleQueue::Setup(const std::vector<EBubbleType>& initialBubbles, TrackPat
         TIMESCALE_MERGE_INCREMENT = cfg.timescaleMergeIncrement;
         MERGE_DURATION = cfg.mergeDuration;
         INSERT_DURATION = cfg.insertDuration;
-    } else {
-        eng::Log::Warning("BubbleQueue set up without a game manager: using its built-in tuning");
     }
 
     _bubbles.clear();
@@ -169,7 +167,10 @@ eng::Task BubbleQueue::MoveAmountStartingAtIndex(float speed, float distanceToCo
             for (int i = std::max(startingIndexToUpdate, 0); i < int(_bubbles.size()); ++i) moveOne(i);
         }
         distanceToCover -= step;
-        _moveSpeed *= ACCELERATION;
+        // A step that covered nothing (frozen time) does not speed up: growing to infinity would
+        // make the next step NaN and throw every member off the track.
+        if (GetWorld().Clock().deltaTime > 0)
+            _moveSpeed = std::min(_moveSpeed * ACCELERATION, MAX_MOVE_SPEED);
         co_await eng::NextFrame{};
     }
     if (startingIndexToUpdate >= 1 && startingIndexToUpdate < int(_bubbles.size()))

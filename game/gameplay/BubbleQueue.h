@@ -44,6 +44,8 @@ public:
     float SCOOCH_SPEED = 3.5f;
     float MERGE_SPEED = 4.5f;
     float ACCELERATION = 1.05f;
+    // World units per second; a closing movement never needs more than a frame at this speed.
+    static constexpr float MAX_MOVE_SPEED = 2000.0f;
     float minPathDistance = 6.7f;
     float MERGE_DIST_GAIN = 0.33f;
     float TIMESCALE_MERGE_INCREMENT = 0.1f;

@@ -18,7 +18,7 @@ using korvo::SoundClipId;
 using korvo::SoundManager;
 
 void BubbleQueue::OnBubbleHit(Bubble* bubble, Bubble* other) {
-    // (null, null): a shot left the view or touched a "Bounds" object; the cannon cares, we don't.
+    // (null, null): a shot's flight ended without a hit; the cannon cares, we don't.
     if (!bubble || !other) return;
     StartTask(ResolveHit(eng::Ref<Bubble>(bubble), eng::Ref<Bubble>(other)));
 }

@@ -12,21 +12,16 @@
 #include "engine/tween/Tweens.h"
 #include "game/audio/HapticsWrapper.h"
 #include "game/audio/SoundManager.h"
-#include "game/flow/GameManager.h"
 #include "game/gameplay/AngleUtils.h"
 #include "game/gameplay/Bubble.h"
 #include "game/gameplay/BubbleCreator.h"
 #include "game/gameplay/CustomLevel.h"
+#include "game/gameplay/GameConfigurationSO.h"
 #include "game/gameplay/LineOfSight.h"
+#include "game/gameplay/PlayState.h"
 
 namespace {
 using Haptic = korvo::HapticsWrapper::Korvo_HapticTypes;
-
-const GameConfigurationSO& Config() {
-    if (GameManager* gm = GameManager::Instance()) return gm->config;
-    static const GameConfigurationSO defaults;
-    return defaults;
-}
 
 eng::Vec3 ScreenToWorld(const eng::Vec3& screen) {
     eng::Camera* cam = eng::Camera::Main();
@@ -62,7 +57,7 @@ void Cannon::Setup(EBubbleType goal, CustomLevel* level, bool isCentered, float 
     _level = level;
     _goal = goal;
     if (LineOfSight* line = _ballLineOfSight.Get())
-        line->Init(MuzzlePosition(), Bubble::TAG, Config().maxBounces, _ballDiameter);
+        line->Init(MuzzlePosition(), Bubble::TAG, bt::Tuning().maxBounces, _ballDiameter);
     LoadBubble();
 }
 
@@ -92,8 +87,15 @@ void Cannon::LoadBubble() {
     if (!bubble) return;
     _bubbleToShoot = bubble;
     eng::Ref<Cannon> self(this);
-    ListenerId id = bubble->onBubbleHit.AddListener([self](Bubble* b, Bubble* other) {
-        if (Cannon* c = self.Get()) c->OnBubbleHit(b, other);
+    eng::Ref<Bubble> shot(bubble);
+    ListenerId id = bubble->onBubbleHit.AddListener([self, shot](Bubble* b, Bubble* other) {
+        Cannon* c = self.Get();
+        if (!c) return;
+        c->OnBubbleHit(b, other);
+        // A flight ends once: a later notice of the same shot (the top edge, then the top of
+        // the view) must not load again while the next shot is on its way.
+        if (!b && !other)
+            if (Bubble* s = shot.Get()) c->RemoveHitListener(s);
     });
     _hitListeners.emplace_back(eng::Ref<Bubble>(bubble), id);
     if (eng::SceneObject* pivot = bubblePivot.Get())
@@ -122,13 +124,13 @@ void Cannon::OnBubbleHit(Bubble* bubble, Bubble* other) {
 }
 
 bool Cannon::PlayIsRunning() const {
-    GameManager* gm = GameManager::Instance();
-    return gm && gm->HasStarted() && !gm->isGameFinished;
+    const bt::PlayState* play = bt::PlayState::Current();
+    return play && play->HasStarted() && !play->IsGameFinished();
 }
 
 bool Cannon::CanFire() const {
-    auto* gm = dynamic_cast<CustomGameManager*>(GameManager::Instance());
-    return gm && gm->CanFire();
+    const bt::PlayState* play = bt::PlayState::Current();
+    return play && play->CanFire();
 }
 
 void Cannon::OnEnabled() {
@@ -156,7 +158,7 @@ void Cannon::OnUpdate() {
         _isFingerDown = false;
         if (LineOfSight* line = _ballLineOfSight.Get()) {
             line->Reset();
-            line->Init(MuzzlePosition(), Bubble::TAG, Config().maxBounces, _ballDiameter);
+            line->Init(MuzzlePosition(), Bubble::TAG, bt::Tuning().maxBounces, _ballDiameter);
         }
     }
     if (_waitingToLoadBubble && CanFire()) {
@@ -219,7 +221,7 @@ void Cannon::OnFingerUp(const eng::Finger& finger) {
     _isFingerDown = false;
     if (LineOfSight* line = _ballLineOfSight.Get()) {
         line->Reset();
-        line->Init(MuzzlePosition(), Bubble::TAG, Config().maxBounces, _ballDiameter);
+        line->Init(MuzzlePosition(), Bubble::TAG, bt::Tuning().maxBounces, _ballDiameter);
     }
 }
 

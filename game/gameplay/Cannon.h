@@ -1,7 +1,8 @@
 // The player's launcher. A finger on the play field aims it (the model turns, the aiming
 // line follows); the release fires the loaded bubble 0.25 s later, after the recoil, when
 // the chain is not busy. It draws each new value from the values in the chain and reloads
-// once the shot has settled in the chain, or at once when the shot has left the play field.
+// once the shot has settled in the chain, or at once when the shot has burst at a wall or
+// left through an open edge: one shot is in flight at a time.
 // In a level's centred mode it stands mid-screen and aims along the drag instead.
 #pragma once
 

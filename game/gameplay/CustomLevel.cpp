@@ -8,24 +8,17 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/flow/GameManager.h"
-#include "game/flow/UserInterfaceManager.h"
 #include "game/gameplay/BlackHole.h"
 #include "game/gameplay/Bubble.h"
 #include "game/gameplay/BubbleCreator.h"
 #include "game/gameplay/BubbleQueue.h"
 #include "game/gameplay/Cannon.h"
+#include "game/gameplay/GameConfigurationSO.h"
 #include "game/gameplay/Indy.h"
+#include "game/gameplay/LevelHud.h"
+#include "game/gameplay/PlayState.h"
 #include "game/gameplay/TrackManager.h"
 #include "game/gameplay/TrackPathHolder.h"
-
-namespace {
-const GameConfigurationSO& Config() {
-    if (GameManager* gm = GameManager::Instance()) return gm->config;
-    static const GameConfigurationSO defaults;
-    return defaults;
-}
-}  // namespace
 
 void CustomLevel::OnStarted() {
     eng::World& world = GetWorld();
@@ -81,7 +74,7 @@ void CustomLevel::Setup(const LevelDefinitionSO* definition) {
     Bubble* sample = creator ? creator->CreateBubble(_goalValue, &Owner().GetTransform(), false) : nullptr;
     const float diameter = sample ? sample->Diameter() : 0.0f;
     if (Cannon* cannon = _cannon.Get()) cannon->Setup(_goalValue, this, _centeredCannon, diameter * 0.65f);
-    if (UserInterfaceManager* ui = UserInterfaceManager::Instance())
+    if (bt::LevelHud* ui = bt::LevelHud::Current())
         ui->UpdateLevelGoal(Bubble::TypeToString(_goalValue),
                             sample ? sample->GetColor() : eng::Rgba::White());
     if (sample) eng::Destroy(sample->Owner());
@@ -123,7 +116,7 @@ void CustomLevel::SpawnShowerParticles() {
 }
 
 void CustomLevel::AddScore(int consecutiveMatches) {
-    const GameConfigurationSO& config = Config();
+    const GameConfigurationSO& config = bt::Tuning();
     const std::vector<float>& table = config.matchMultiplierTable;
     const int n = int(table.size());
     float multiplier = 1.0f;
@@ -144,11 +137,11 @@ void CustomLevel::AddScore(int consecutiveMatches) {
     const int increment = static_cast<int>(multiplier * static_cast<float>(config.baseScore));
     _score += increment;
     ++_matchesMade;
-    if (UserInterfaceManager* ui = UserInterfaceManager::Instance()) ui->UpdateLevelScore(increment, _score);
+    if (bt::LevelHud* ui = bt::LevelHud::Current()) ui->UpdateLevelScore(increment, _score);
 }
 
 void CustomLevel::OnGoalBubbleDestroyed(eng::Vec3 worldPos, eng::Rgba c) {
-    UserInterfaceManager* ui = UserInterfaceManager::Instance();
+    bt::LevelHud* ui = bt::LevelHud::Current();
     if (!ui) return;
     eng::Ref<CustomLevel> self(this);
     ui->OnGoalBubbleDestroyed(worldPos, c, [self] {
@@ -157,9 +150,9 @@ void CustomLevel::OnGoalBubbleDestroyed(eng::Vec3 worldPos, eng::Rgba c) {
 }
 
 void CustomLevel::AddGoalBubbleScore() {
-    const int bonus = Config().goalBallValue;
+    const int bonus = bt::Tuning().goalBallValue;
     _score += bonus;
-    if (UserInterfaceManager* ui = UserInterfaceManager::Instance()) ui->UpdateLevelScore(bonus, _score);
+    if (bt::LevelHud* ui = bt::LevelHud::Current()) ui->UpdateLevelScore(bonus, _score);
 }
 
 void CustomLevel::OnDestroyed() {

@@ -9,8 +9,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/math/Rgba.h"
 #include "engine/math/Vec3.h"
-#include "game/flow/KorvoLevel.h"
 #include "game/gameplay/BubbleType.h"
+#include "game/gameplay/KorvoLevel.h"
 #include "game/gameplay/ListenerList.h"
 
 namespace eng {

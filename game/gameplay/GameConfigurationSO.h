@@ -1,9 +1,18 @@
 // The game-wide tuning data, held by the game manager and read by bubbles, the chain,
 // the cannon and the level. Defaults are those of a fresh configuration; the shipped
 // values come from content/config.json.
+//
+// A run has one tuning asset, kept by its world: every level's game manager holds that one
+// (GameManager::config is a reference to it), the debug options change it in place, and so
+// a change lasts across scene loads until the program ends. gameplay::Tuning is the one way
+// to reach it; it needs neither a game manager nor a level.
 #pragma once
 
 #include <vector>
+
+namespace eng {
+class World;
+}
 
 struct GameConfigurationSO {
     float queueSpeed = 0.1f;               // track distance per second of the rolling chain
@@ -21,3 +30,15 @@ struct GameConfigurationSO {
     std::vector<float> matchMultiplierTable;
     int goalBallValue = 200;  // points per removed goal bubble
 };
+
+namespace gameplay {
+
+// The run's tuning asset: the defaults until LoadTuningOnce fills it.
+GameConfigurationSO& Tuning(eng::World& world);
+// Tuning of the current world.
+GameConfigurationSO& Tuning();
+// Copies the content's values into the asset the first time a level is built in this world;
+// later levels keep what the run has changed since.
+void LoadTuningOnce(eng::World& world, const GameConfigurationSO& fromContent);
+
+}  // namespace gameplay

@@ -144,9 +144,9 @@ void BuildEdges(eng::World& world, const GameContent& content) {
     eng::SceneObject& root = world.CreateObject("ViewportBounds");
     auto edge = [&](const char* name, eng::Vec3 size, eng::Vec3 centre, bool wall) -> eng::SceneObject& {
         eng::SceneObject& e = Child(world, root, name);
-        // Every shot that ends must say so: a burst at a wall raises nothing by itself, so
-        // the walls, like the top and bottom, tell the shot it touched the play field's edge.
-        e.SetTag("Bounds");
+        // The top and bottom are open: a shot that reaches them has left the field. The side
+        // walls only reflect; a shot that bursts there says so itself.
+        if (!wall) e.SetTag("Bounds");
         auto& box = e.AddComponent<eng::BoxCollider>(size);
         box.SetCenter(centre);
         if (wall) e.AddComponent<Bouncer>();
@@ -223,6 +223,13 @@ void BuildBackdrop(eng::World& world, eng::Camera& cam) {
     auto& picker = bg.AddComponent<RandomBGGradientPicker>();
     picker.materials = MakeBackdropMaterials(world);
     picker.backgroundRenderer = &quad;
+    picker.lastPick = [] {
+        LevelManager* lm = LevelManager::Instance();
+        return lm ? lm->latestBackgroundIndexPicked : -1;
+    };
+    picker.storePick = [](int index) {
+        if (LevelManager* lm = LevelManager::Instance()) lm->latestBackgroundIndexPicked = index;
+    };
     bg.AddComponent<EnsureProperLighting>();
 }
 
@@ -344,7 +351,9 @@ void BuildLevelScene(eng::World& world, const GameContent& content, const conten
     BuildBackdrop(world, cam);
 
     eng::SceneObject& gmObj = world.CreateObject("GameManager");
-    gmObj.AddComponent<CustomGameManager>().config = content.config;
+    // The first level fills the run's tuning asset; later ones keep what the run changed.
+    gameplay::LoadTuningOnce(world, content.config);
+    gmObj.AddComponent<CustomGameManager>();
 
     eng::SceneObject& creatorObj = world.CreateObject("BubbleCreator");
     creatorObj.AddComponent<BubbleCreator>().bubbleTemplate = MakeBubbleTemplate(content.colors);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
 #include "engine/ui/Animator.h"
 
 namespace Korvo::Utils {
@@ -25,9 +26,7 @@ std::string FormatFixed(double v, int decimals, bool groups) {
     if (std::isnan(v)) return "NaN";
     if (std::isinf(v)) return v < 0 ? "-Infinity" : "Infinity";
     // Enough extra digits that the digit after the kept ones decides the rounding.
-    char buf[400];
-    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::fixed, decimals + 20);
-    std::string s(buf, res.ptr);
+    std::string s = eng::FixedText(std::fabs(v), decimals + 20);
     size_t dot = s.find('.');
     size_t intLen = dot;
     std::string digits = s.substr(0, dot) + s.substr(dot + 1, size_t(decimals));

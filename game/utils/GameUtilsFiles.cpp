@@ -1,12 +1,16 @@
-// GameUtils: UTF-8 text files and MD5 digests (through OpenSSL's libcrypto).
+// GameUtils: UTF-8 text files and MD5 digests (through OpenSSL's libcrypto where the build has it).
+#if BT_HAS_LIBCRYPTO
 #include <openssl/evp.h>
+#endif
 
+#include <array>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
 #include "engine/core/Log.h"
 #include "game/utils/GameUtils.h"
+#include "game/utils/Md5.h"
 #include "game/utils/Utf8.h"
 
 namespace Korvo::Utils {
@@ -29,6 +33,17 @@ std::vector<std::string> SplitLines(std::string_view text) {
     return lines;
 }
 
+std::string Hex(const unsigned char* digest, size_t length) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (size_t i = 0; i < length; ++i) {
+        out += kHex[digest[i] >> 4];
+        out += kHex[digest[i] & 0x0F];
+    }
+    return out;
+}
+
+#if BT_HAS_LIBCRYPTO
 std::string Md5Hex(const void* data, size_t size) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
@@ -37,14 +52,14 @@ std::string Md5Hex(const void* data, size_t size) {
         eng::Log::Error("GameUtils.GetMD5Hash: libcrypto could not compute an MD5 digest");
         return {};
     }
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned int i = 0; i < length; ++i) {
-        out += kHex[digest[i] >> 4];
-        out += kHex[digest[i] & 0x0F];
-    }
-    return out;
+    return Hex(digest, length);
 }
+#else
+std::string Md5Hex(const void* data, size_t size) {
+    std::array<uint8_t, 16> digest = Md5::Digest(data, size);
+    return Hex(digest.data(), digest.size());
+}
+#endif
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
 #include "game/utils/GameUtils.h"
 #include "game/utils/Utf8.h"
 
@@ -53,17 +54,10 @@ std::string_view TrimBlanks(std::string_view text) {
 template <class F>
 bool ParseFloating(std::string_view text, F& out) {
     F v{};
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    auto [end, ec] = eng::ParseDecimal(text.data(), text.data() + text.size(), v);
     if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return false;
     out = v;
     return true;
-}
-
-template <class F>
-std::string ShortestText(F v) {
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, res.ptr);
 }
 
 }  // namespace
@@ -122,10 +116,10 @@ NameValueCollection GameUtils::parseKeyValueURL(std::string_view url_vars) {
 }
 
 std::string GameUtils::NumberText(float v) {
-    return ShortestText(v);
+    return eng::ShortestText(v);
 }
 std::string GameUtils::NumberText(double v) {
-    return ShortestText(v);
+    return eng::ShortestText(v);
 }
 
 std::string_view GameUtils::TrimNumber(std::string_view text) {

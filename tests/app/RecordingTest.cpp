@@ -166,6 +166,37 @@ TEST_F(Recordings, ReplayOfAScriptedLevelFileRunWinsTheSameWay) {
     EXPECT_EQ(Run(o, platform).ToJson(), recorded.ToJson());
 }
 
+// A bank shot off the right wall into the chain, with taps while it flies and while the chain
+// takes it: the wall only turns the shot back, so the cannon stays empty and the taps fire
+// nothing. The replay shows the same single shot.
+TEST_F(Recordings, ReplayOfABankShotFiresOneShotUntilTheChainHasTakenIt) {
+    Write("level.json",
+          R"({"goalValue": "B_64", "startingQueue": ["B_2", "B_8", "B_2", "B_8"], "track": "line"})");
+    bt::RunSummary recorded;
+    {
+        bt::Options o =
+            Parse({"--headless", "--seed", "3", "--frames", "110", "--data-dir", (dir / "data").string(),
+                   "--level-file", (dir / "level.json").string(), "--record", (dir / "bank.jsonl").string()});
+        eng::HeadlessPlatform platform(1080, 1920);
+        platform.Queue({3, 0, Touch::Phase::Down, {540, 960}});
+        platform.Queue({4, 0, Touch::Phase::Up, {540, 960}});
+        // From the cannon at (540, 192) toward the right wall, back onto the chain at y = 2.
+        platform.Queue({45, 0, Touch::Phase::Down, {810, 476}});
+        platform.Queue({46, 0, Touch::Phase::Up, {810, 476}});
+        for (uint64_t f = 64; f < 90; f += 3) {
+            platform.Queue({f, 0, Touch::Phase::Down, {300, 1500}});
+            platform.Queue({f + 1, 0, Touch::Phase::Up, {300, 1500}});
+        }
+        recorded = Run(o, platform);
+    }
+    EXPECT_EQ(recorded.shots, 1);
+    EXPECT_EQ(recorded.result, "running");
+    bt::Options o = Parse(
+        {"--headless", "--replay", (dir / "bank.jsonl").string(), "--data-dir", (dir / "data").string()});
+    eng::HeadlessPlatform platform(1080, 1920);
+    EXPECT_EQ(Run(o, platform).ToJson(), recorded.ToJson());
+}
+
 TEST_F(Recordings, BinaryStopsSafelyOnAMalformedReplayAndSaysWhere) {
     Write("bad.jsonl", "{\"seed\":1,\"screen\":[1080,1920],\"level\":1}\n{\"frame\":2,\"finger\":0}\n");
     int exitCode = 0;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "engine/core/World.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/TrailRenderer.h"
@@ -44,6 +47,25 @@ TEST_F(TrailTest, CoversTheDistanceOfItsTimeAndNoMore) {
     Run(0.6f);
     EXPECT_LT(trail.PointCount(), 2);
     EXPECT_EQ(world.System<DrawList>().Find(trail), nullptr);
+}
+
+// Nothing expires while time stands still, so a head that moves then (or runs off to a
+// non-finite place) must not add points without end.
+TEST_F(TrailTest, AHeadThatMovesInFrozenTimeOrIsNotFiniteAddsNoPoints) {
+    trail.SetTime(0.5f);
+    Run(0.2f);
+    const int points = trail.PointCount();
+    world.Clock().timeScale = 0;
+    for (int i = 0; i < 1000; ++i) {
+        shot.GetTransform().SetPosition({float(i), 0, 0});
+        world.Step(kDt);
+    }
+    EXPECT_LE(trail.PointCount(), points + 1);
+    world.Clock().timeScale = 1;
+    mover.speed = std::numeric_limits<float>::quiet_NaN();
+    Run(1.0f);
+    for (const auto& p : trail.Points()) EXPECT_TRUE(std::isfinite(p.position.x));
+    EXPECT_LE(trail.PointCount(), 1);
 }
 
 TEST_F(TrailTest, FrozenTimeFreezesItAndDrawingFadesToTheTail) {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 
 #include "engine/core/Log.h"
@@ -110,6 +113,7 @@ TEST_F(SettingsStoreTest, WritesOnlyInFramesThatChangedSomething) {
     world.Step(kDt);
     s.Save();
     EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(s.WriteCount(), 1u);
 
     for (auto change :
          {+[](SettingsStore& st) { st.SetInt("a", 2); }, +[](SettingsStore& st) { st.DeleteKey("a"); },
@@ -119,6 +123,7 @@ TEST_F(SettingsStoreTest, WritesOnlyInFramesThatChangedSomething) {
         world.Step(kDt);
         EXPECT_TRUE(fs::exists(file));
     }
+    EXPECT_EQ(s.WriteCount(), 4u);
 }
 
 TEST_F(SettingsStoreTest, SaveWritesAtOnce) {
@@ -144,32 +149,35 @@ TEST_F(SettingsStoreTest, ChangeOfTheLastFrameIsSavedWhenTheWorldEnds) {
     EXPECT_EQ(s.GetInt("a"), 9);
 }
 
-TEST_F(SettingsStoreTest, DamagedFileIsReportedOnceKeptAsideAndTheStoreStartsEmpty) {
+TEST_F(SettingsStoreTest, DamagedFileIsReportedOnceKeptAsideAndItsValidKeysKept) {
     struct Case {
         const char* what;
         std::string text;
+        std::map<std::string, int> kept;
     };
     const Case cases[] = {
-        {"empty", ""},
-        {"truncated", "{\"CompletedLevels\": 4, \"CurrentLe"},
-        {"not JSON", "hello"},
-        {"binary", std::string("\x00\xff\xfe{\x01", 5)},
-        {"an array", "[1, 2]"},
-        {"a bare number", "5"},
-        {"a string", "\"CurrentLevel\""},
-        {"a fraction", "{\"a\": 1.5}"},
-        {"an exponent", "{\"a\": 1e2}"},
-        {"a string value", "{\"a\": \"1\"}"},
-        {"a boolean value", "{\"a\": true}"},
-        {"a null value", "{\"a\": null}"},
-        {"a nested object", "{\"a\": {\"b\": 1}}"},
-        {"an array value", "{\"a\": [1]}"},
-        {"too big for an int", "{\"a\": 2147483648}"},
-        {"too small for an int", "{\"a\": -2147483649}"},
-        {"trailing text", "{\"a\": 1} x"},
-        {"two objects", "{\"a\": 1}{\"b\": 2}"},
-        {"deep nesting", std::string(200000, '[')},
-        {"too large", "{\"a\": 1" + std::string(5 << 20, ' ') + "}"},
+        {"empty", "", {}},
+        {"truncated", "{\"CompletedLevels\": 4, \"CurrentLe", {{"CompletedLevels", 4}}},
+        {"not JSON", "hello", {}},
+        {"binary", std::string("\x00\xff\xfe{\x01", 5), {}},
+        {"an array", "[1, 2]", {}},
+        {"a bare number", "5", {}},
+        {"a string", "\"CurrentLevel\"", {}},
+        {"a fraction", "{\"CompletedLevels\": 7, \"a\": 4.5}", {{"CompletedLevels", 7}}},
+        {"an exponent", "{\"a\": 1e2, \"b\": 2}", {{"b", 2}}},
+        {"a string value", "{\"a\": \"1\", \"b\": 3}", {{"b", 3}}},
+        {"a boolean value", "{\"a\": true}", {}},
+        {"a null value", "{\"b\": 1, \"a\": null}", {{"b", 1}}},
+        {"a nested object", "{\"a\": {\"b\": 1}, \"c\": 5}", {{"c", 5}}},
+        {"an array value", "{\"a\": [1, [2]], \"c\": 6}", {{"c", 6}}},
+        {"too big for an int", "{\"a\": 2147483648, \"CurrentLevel\": 3}", {{"CurrentLevel", 3}}},
+        {"too small for an int", "{\"a\": -2147483649}", {}},
+        {"a later bad value of a key", "{\"a\": 1, \"a\": 1.5}", {}},
+        {"trailing text", "{\"a\": 1} x", {{"a", 1}}},
+        {"two objects", "{\"a\": 1}{\"b\": 2}", {{"a", 1}}},
+        {"deep nesting", std::string(200000, '['), {}},
+        {"deep nesting in a value", "{\"b\": 2, \"a\": " + std::string(200000, '['), {{"b", 2}}},
+        {"too large", "{\"a\": 1" + std::string(5 << 20, ' ') + "}", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -181,18 +189,22 @@ TEST_F(SettingsStoreTest, DamagedFileIsReportedOnceKeptAsideAndTheStoreStartsEmp
         EXPECT_FALSE(s.Open(file));
         EXPECT_EQ(cap.Lines().size(), 1u);
         EXPECT_EQ(cap.Count(LogLevel::Warning, "is damaged"), 1);
-        EXPECT_FALSE(s.HasKey("a"));
-        EXPECT_FALSE(s.HasKey("CompletedLevels"));
-        EXPECT_FALSE(fs::exists(file));
+        for (const char* key : {"a", "b", "c", "CompletedLevels", "CurrentLevel"}) {
+            auto it = c.kept.find(key);
+            EXPECT_EQ(s.GetInt(key, -99), it == c.kept.end() ? -99 : it->second) << key;
+        }
+        EXPECT_FALSE(s.IsReadOnly());
         EXPECT_EQ(ReadText(Bad()), c.text) << "the damaged file is kept as it was";
 
-        // The store is bound to the file and writes a sound one.
+        // The store is bound to the file and writes a sound one, with the kept keys.
         s.SetInt("CurrentLevel", 2);
         world.Step(kDt);
         World again;
         auto& s2 = again.System<SettingsStore>();
         EXPECT_TRUE(s2.Open(file));
         EXPECT_EQ(s2.GetInt("CurrentLevel"), 2);
+        for (const auto& [key, value] : c.kept)
+            if (key != "CurrentLevel") EXPECT_EQ(s2.GetInt(key, -99), value) << key;
         EXPECT_EQ(cap.Lines().size(), 1u);
     }
 }
@@ -224,27 +236,60 @@ TEST_F(SettingsStoreTest, SoundFilesOfEveryShapeAreRead) {
     }
 }
 
-TEST_F(SettingsStoreTest, UnreadableFileIsKeptAsideLikeADamagedOne) {
-    fs::create_directories(file / "inside");  // a folder where the file should be
-    LogCapture cap;
-    World world;
-    auto& s = world.System<SettingsStore>();
-    EXPECT_FALSE(s.Open(file));
-    EXPECT_EQ(cap.Count(LogLevel::Warning, "unreadable"), 1);
-    EXPECT_EQ(cap.Lines().size(), 1u);
-    EXPECT_TRUE(fs::is_directory(Bad() / "inside"));
-    s.SetInt("a", 1);
-    s.Save();
-    EXPECT_TRUE(fs::is_regular_file(file));
+// What cannot be read may still hold the player's progress: it stays where it is and the run
+// plays on in memory without writing over it.
+TEST_F(SettingsStoreTest, UnreadableFileIsLeftWhereItIsAndNotWrittenOver) {
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"a folder in its place", [&] { fs::create_directories(file / "inside"); }},
+        {"a FIFO in its place", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); }},
+        {"no permission to read",
+         [&] {
+             WriteText(file, "{\"CompletedLevels\": 9}");
+             fs::permissions(file, fs::perms::none);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(file);
+        c.make();
+        if (std::string(c.what) == "no permission to read" && ::access(file.c_str(), R_OK) == 0)
+            continue;  // root
+        LogCapture cap;
+        {
+            World world;
+            auto& s = world.System<SettingsStore>();
+            EXPECT_FALSE(s.Open(file));
+            EXPECT_TRUE(s.IsReadOnly());
+            EXPECT_EQ(cap.Count(LogLevel::Warning, "not saved this run"), 1);
+            EXPECT_EQ(cap.Lines().size(), 1u);
+            s.SetInt("CompletedLevels", 1);
+            EXPECT_EQ(s.GetInt("CompletedLevels"), 1) << "the run plays on in memory";
+            world.Step(kDt);
+            s.Save();
+        }
+        EXPECT_FALSE(fs::exists(Bad()));
+        EXPECT_FALSE(fs::is_regular_file(file) &&
+                     ReadText(file).find("\"CompletedLevels\": 1") != std::string::npos);
+        EXPECT_EQ(cap.Lines().size(), 1u);
+    }
+    fs::permissions(file, fs::perms::owner_all, fs::perm_options::add);
 }
 
-TEST_F(SettingsStoreTest, OlderBadCopyMakesWayForTheNewOne) {
+TEST_F(SettingsStoreTest, KeptAsideCopiesAreNumberedAndNeverOverwritten) {
     WriteText(Bad(), "old damage");
-    WriteText(file, "new damage");
-    World world;
-    LogCapture cap;
-    world.System<SettingsStore>().Open(file);
-    EXPECT_EQ(ReadText(Bad()), "new damage");
+    for (std::string text : {"new damage", "newer damage"}) {
+        WriteText(file, text);
+        World world;
+        LogCapture cap;
+        world.System<SettingsStore>().Open(file);
+    }
+    EXPECT_EQ(ReadText(Bad()), "old damage");
+    EXPECT_EQ(ReadText(dir / "settings.json.bad.2"), "new damage");
+    EXPECT_EQ(ReadText(dir / "settings.json.bad.3"), "newer damage");
 }
 
 TEST_F(SettingsStoreTest, CrashBeforeTheRenameLeavesTheLastSavedValues) {
@@ -285,6 +330,7 @@ TEST_F(SettingsStoreTest, FailedWriteKeepsTheOldFileWarnsOnceAndRetries) {
     EXPECT_EQ(cap.Count(LogLevel::Warning, "cannot save settings"), 1);
     EXPECT_EQ(ReadText(file), saved);
     EXPECT_TRUE(s.IsDirty());
+    EXPECT_EQ(s.WriteCount(), 1u);  // the failed ones do not count
 
     fs::remove(AtomicTempPath(file));
     world.Step(kDt);

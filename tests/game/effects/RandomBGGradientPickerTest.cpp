@@ -6,7 +6,6 @@
 #include "engine/core/World.h"
 #include "engine/render/SceneLighting.h"
 #include "game/effects/RandomBGGradientPicker.h"
-#include "game/flow/LevelManager.h"
 
 namespace {
 
@@ -14,12 +13,17 @@ struct BackdropTest : ::testing::Test {
     eng::World world;
     std::vector<eng::Material> three{eng::Material("a"), eng::Material("b"), eng::Material("c")};
 
-    int Pick() {
+    // The previous pick, kept as the level manager keeps it; null: nothing keeps it.
+    int Pick(int* kept = nullptr) {
         eng::SceneObject& o = world.CreateObject("bg");
         auto& r = o.AddComponent<eng::MeshRenderer>(eng::MeshKind::Quad);
         auto& p = o.AddComponent<RandomBGGradientPicker>();
         p.materials = three;
         p.backgroundRenderer = eng::Ref<eng::MeshRenderer>(r);
+        if (kept) {
+            p.lastPick = [kept] { return *kept; };
+            p.storePick = [kept](int i) { *kept = i; };
+        }
         world.Step(1.0f / 60);
         EXPECT_EQ(r.GetMaterial().Name(), three[size_t(p.PickedIndex())].Name());
         int picked = p.PickedIndex();
@@ -29,14 +33,13 @@ struct BackdropTest : ::testing::Test {
     }
 };
 
-TEST_F(BackdropTest, NeverRepeatsThePreviousLevelsPickWhileALevelManagerKeepsIt) {
+TEST_F(BackdropTest, NeverRepeatsThePreviousLevelsPickWhileItIsKept) {
     eng::Random::Seed(7);
-    auto& lm = world.CreateObject("levels").AddComponent<LevelManager>();
     std::map<int, int> counts;
     for (int i = 0; i < 400; ++i) {
-        lm.latestBackgroundIndexPicked = 1;
-        int picked = Pick();
-        EXPECT_EQ(lm.latestBackgroundIndexPicked, picked);
+        int kept = 1;
+        int picked = Pick(&kept);
+        EXPECT_EQ(kept, picked);
         ++counts[picked];
     }
     EXPECT_EQ(counts.count(1), 0u);
@@ -44,7 +47,7 @@ TEST_F(BackdropTest, NeverRepeatsThePreviousLevelsPickWhileALevelManagerKeepsIt)
     EXPECT_NEAR(counts[2], 200, 40);
 }
 
-TEST_F(BackdropTest, WithoutALevelManagerAnyMaterialMayComeAgain) {
+TEST_F(BackdropTest, WithNothingKeepingThePickAnyMaterialMayComeAgain) {
     eng::Random::Seed(3);
     std::map<int, int> counts;
     for (int i = 0; i < 300; ++i) ++counts[Pick()];

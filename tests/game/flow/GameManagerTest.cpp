@@ -111,3 +111,19 @@ TEST_F(Flow, LevelScenesComeUpThroughTheLoadingSceneFirst) {
     Start(3, 2);
     EXPECT_EQ(Scenes().ActiveSceneName(), "Loading");
 }
+
+TEST_F(Flow, EachLevelsGameManagerAnswersTheChainAndTheHudTheLevel) {
+    Start(3);
+    const bt::PlayState* first = bt::PlayState::Current();
+    EXPECT_EQ(first, static_cast<bt::PlayState*>(&Manager()));
+    EXPECT_EQ(bt::LevelHud::Current(), static_cast<bt::LevelHud*>(&Hud()));
+    Play();
+    EXPECT_TRUE(bt::PlayState::Current()->HasStarted());
+    Press('N');
+    Step(3);
+    ASSERT_EQ(Scenes().ActiveBuildIndex(), 2);
+    // The first level's manager went with its scene; the new one answers, not yet started.
+    EXPECT_EQ(bt::PlayState::Current(), static_cast<bt::PlayState*>(&Manager()));
+    EXPECT_FALSE(bt::PlayState::Current()->HasStarted());
+    EXPECT_EQ(bt::LevelHud::Current(), static_cast<bt::LevelHud*>(&Hud()));
+}

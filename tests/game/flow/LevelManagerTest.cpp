@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <set>
 
 #include "FlowFixture.h"
@@ -105,4 +107,36 @@ TEST_F(Flow, LoseButtonReplaysAndWinButtonGoesOn) {
     Step(2);
     EXPECT_EQ(Scenes().ActiveBuildIndex(), 2);
     EXPECT_EQ(Hud().LevelNumber(), 2);
+}
+
+// A kill between two writes must not leave a won level counted under the old index: every
+// state the file passes through pairs the count with the level it leads to.
+TEST_F(Flow, ALevelChangeReachesTheFileAsOneWrite) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("bt_flow_onewrite_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    ASSERT_TRUE(Settings().Open(dir / "settings.json"));
+    auto onDisk = [&] {
+        eng::World probe;
+        auto& s = probe.System<eng::SettingsStore>();
+        s.Open(dir / "settings.json");
+        return std::pair{s.GetInt("CompletedLevels", -1), s.GetInt("CurrentLevel", -1)};
+    };
+    Start(4);
+    EXPECT_EQ(onDisk(), (std::pair{0, 1}));
+    std::set<std::pair<int, int>> seen;
+    for (int round = 0; round < 2; ++round) {
+        Levels().OnCompleteLevel();
+        for (int i = 0; i < 3; ++i) {
+            Step();
+            seen.insert(onDisk());
+        }
+    }
+    Levels().LoadPreviousLevel();
+    for (int i = 0; i < 3; ++i) {
+        Step();
+        seen.insert(onDisk());
+    }
+    EXPECT_EQ(seen, (std::set<std::pair<int, int>>{{1, 2}, {2, 3}}));
+    fs::remove_all(dir);
 }

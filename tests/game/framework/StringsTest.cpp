@@ -41,6 +41,35 @@ TEST(Strings, JoinObjectsAndToStringsUseEachValuesTextForm) {
     EXPECT_EQ(Strings::ToStrings(std::vector<const char*>{"p", "q"}), (std::vector<std::string>{"p", "q"}));
 }
 
+// Bits the way some standard libraries hand them out of a std::vector<bool>: the value type is
+// bool, the reference a proxy object that converts to bool (and so streams as "1" or "0").
+struct BitProxy {
+    bool bit;
+    operator bool() const { return bit; }
+};
+struct ProxyBits {
+    std::vector<char> bits;
+    struct iterator {
+        using value_type = bool;
+        using difference_type = std::ptrdiff_t;
+        const char* at = nullptr;
+        BitProxy operator*() const { return {*at != 0}; }
+        iterator& operator++() {
+            ++at;
+            return *this;
+        }
+        void operator++(int) { ++at; }
+        bool operator==(const iterator&) const = default;
+    };
+    iterator begin() const { return {bits.data()}; }
+    iterator end() const { return {bits.data() + bits.size()}; }
+};
+
+TEST(Strings, BitsReadTrueOrFalseWhateverTheirReferenceType) {
+    EXPECT_EQ(Strings::ToStrings(ProxyBits{{1, 0, 1}}), (std::vector<std::string>{"true", "false", "true"}));
+    EXPECT_EQ(Strings::JoinObjects(std::vector<bool>{false, true}, ","), "false,true");
+}
+
 TEST(Strings, ReplaceAppliesEntriesInTheMapsOrder) {
     const std::vector<std::pair<std::string, std::string>> aThenB{{"a", "b"}, {"b", "c"}};
     EXPECT_EQ(Strings::Replace("ab", aThenB), "cc");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "tests/game/gameplay/GameplayFixture.h"
 
@@ -99,6 +101,24 @@ TEST_F(BubbleQueueTest, TheMovementExampleTakesSevenStepsAndRespacesOnItsStart) 
     // The re-spacing also lines up the member behind, which the walk did not move.
     EXPECT_NEAR(Member(3).DistanceCovered(), Member(2).DistanceCovered() - kD, 1e-5f);
     EXPECT_NEAR(Member(3).GetTransform().Position().x, -10 + Member(3).DistanceCovered(), 1e-3f);
+}
+
+// A movement left running while the game is frozen used to speed up every frame until its
+// speed was infinite and its next step NaN.
+TEST_F(BubbleQueueTest, AMovementInFrozenTimeWaitsAtItsSpeedAndEndsOnTrack) {
+    MakeChain({B::B_2, B::B_4, B::B_8});
+    chain->StopMovement();
+    bool done = false;
+    chain->StartTask(
+        chain->MoveAmountStartingAtIndex(4, 1, 1, Dir::FORWARD, Dir::FORWARD, [&] { done = true; }));
+    eng::Time::SetScale(0);
+    Step(3000);
+    EXPECT_FALSE(done);
+    eng::Time::SetScale(1);
+    Step(60);
+    ASSERT_TRUE(done);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(std::isfinite(Member(i).DistanceCovered())) << i;
+    EXPECT_NEAR(Member(0).DistanceCovered(), Member(1).DistanceCovered() + kD, 1e-4f);
 }
 
 TEST_F(BubbleQueueTest, ANothingToCoverMovementRespacesAndCallsBackAtOnce) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/BoxCollider.h"
@@ -95,6 +97,37 @@ TEST_F(BubbleTest, AShotFliesStraightAndSpeedsUpEveryFrame) {
     EXPECT_NEAR(b.ShotSpeed(), v0 * a * a, 1e-4f);
 }
 
+// A shot left in flight while the game is frozen (a lose screen, a lost focus) kept its speed
+// rising every frame until it was infinite; the speed-up follows scaled time instead.
+TEST_F(BubbleTest, AShotSpeedsUpWithTimeNotWithFrames) {
+    Bubble& b = MakeShot(B::B_2, {0, -5, 0});
+    b.Shoot({0, 1, 0});
+    eng::Time::SetScale(0);
+    Step(3000);
+    EXPECT_FLOAT_EQ(b.ShotSpeed(), 15) << "no time, no speed-up";
+    EXPECT_FLOAT_EQ(b.GetTransform().Position().y, -5);
+    EXPECT_LE(b.Trail()->PointCount(), 1);
+    eng::Time::SetScale(1);
+
+    struct Case {
+        float dt;
+        int frames;
+        float after;
+    };
+    const Case cases[] = {
+        {1.0f / 60, 60, 15 * std::pow(1.05f, 60.0f)},
+        {1.0f / 30, 30, 15 * std::pow(1.05f, 60.0f)},
+        {1.0f / 120, 120, 15 * std::pow(1.05f, 60.0f)},
+        {0.1f, 1000, Bubble::MAX_SHOT_SPEED},
+    };
+    for (const Case& c : cases) {
+        float v = 15;
+        for (int i = 0; i < c.frames; ++i) v = Bubble::SpedUp(v, 1.05f, c.dt);
+        EXPECT_NEAR(v, c.after, c.after * 1e-3f) << c.dt;
+        EXPECT_TRUE(std::isfinite(v));
+    }
+}
+
 TEST_F(BubbleTest, AShotThatTouchesBoundsNotifiesAndFliesOnThenLeavesTheViewAndIsDestroyed) {
     eng::SceneObject& bounds = MakeBox("TopEdge", {0, 4, 0}, {40, 0.2f, 2});
     bounds.SetTag("Bounds");
@@ -128,12 +161,16 @@ TEST_F(BubbleTest, WallBouncesReflectThenBurstAtTheLimit) {
     EXPECT_EQ(b.NumBounces(), 1);
     EXPECT_EQ(Audio().CountPlays("WALL_BOUNCE"), 1);
     EXPECT_EQ(Audio().CountPlays("BALL_LOST"), 0);
+    EXPECT_TRUE(log.calls.empty()) << "a reflection is not the end of the shot";
     b.Bounce();
     EXPECT_EQ(Audio().CountPlays("WALL_BOUNCE"), 2);
     EXPECT_EQ(Audio().CountPlays("BALL_LOST"), 1);
+    // The burst ends the flight as leaving the field does: one (null, null).
+    ASSERT_EQ(log.calls.size(), 1u);
+    EXPECT_EQ(log.calls[0].first, nullptr);
+    EXPECT_EQ(log.calls[0].second, nullptr);
     Step();
     EXPECT_FALSE(ref);
-    EXPECT_TRUE(log.calls.empty()) << "a burst raises no callback";
 }
 
 TEST_F(BubbleTest, WithNoBouncesAllowedTheFirstWallContactBursts) {
@@ -142,11 +179,14 @@ TEST_F(BubbleTest, WithNoBouncesAllowedTheFirstWallContactBursts) {
     wall.AddComponent<Bouncer>();
     Bubble& b = MakeShot(B::B_2, {0, 0, 0});
     eng::Ref<Bubble> ref(b);
+    HitLog log;
+    log.Attach(b);
     b.Shoot({1, 0, 0});
     for (int i = 0; i < 60 && ref; ++i) Step();
     EXPECT_FALSE(ref);
     EXPECT_EQ(Audio().CountPlays("WALL_BOUNCE"), 1);
     EXPECT_EQ(Audio().CountPlays("BALL_LOST"), 1);
+    EXPECT_EQ(log.calls.size(), 1u);
 }
 
 TEST_F(BubbleTest, ARealWallTurnsTheShotBack) {

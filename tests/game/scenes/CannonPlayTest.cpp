@@ -86,23 +86,46 @@ TEST_F(LevelPlay, CannonIgnoresTouchesBeforeThePlayAndOverTheInterface) {
     EXPECT_FALSE(TheCannon().IsFingerDown());
 }
 
-// A shot off the right wall reloads the cannon at once (the wall is an edge of the play
-// field); when it then joins the chain, a release while the chain is busy fires nothing.
-TEST_F(LevelPlay, ReleaseWhileTheChainIsBusyOnlyBuzzes) {
+// A bank shot: the side wall only turns it back, so the cannon stays empty through the
+// bounce and the hit, releases meanwhile fire nothing, and it loads once the chain settles.
+TEST_F(LevelPlay, ABankShotKeepsTheCannonEmptyUntilTheChainHasTakenIt) {
     Load(kFourLevel);
     StartPlay();
+    eng::Ref<Bubble> shot(TheCannon().LoadedBubble());
     // From the cannon at (0, -7.68) toward the right wall at y ≈ −2, back onto the chain.
     Release(ScreenOf({2.7f, -7.68f + 2.84f, 0}));
     ASSERT_TRUE(StepUntil([&] { return TheCannon().ShotsFired() == 1; }, 30));
-    ASSERT_TRUE(StepUntil([&] { return TheCannon().LoadedBubble() != nullptr; }, 60));
-    ASSERT_TRUE(StepUntil([&] { return Queue().IsBusy(); }, 120));
     korvo::HapticsWrapper::Enable();
-    Release({540, 1500});
-    EXPECT_EQ(CountPattern(Haptics(), eng::HapticPattern::ImpactMedium), 1);
-    EXPECT_FALSE(TheCannon().IsFiring());
-    Step(30);
+    int releases = 0;
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            if (TheCannon().LoadedBubble()) return true;
+            Release({540, 1500});
+            ++releases;
+            EXPECT_EQ(TheCannon().ShotsFired(), 1);
+            return false;
+        },
+        240));
+    EXPECT_GT(releases, 10);
+    EXPECT_EQ(CountPlays("WALL_BOUNCE"), 1);
+    EXPECT_EQ(CountPlays("BALL_LOST"), 0);
+    EXPECT_FALSE(Queue().IsBusy());
+    EXPECT_TRUE(!shot || shot->IsInQueue()) << "the shot joined the chain (or merged in it)";
+    EXPECT_GT(CountPattern(Haptics(), eng::HapticPattern::ImpactMedium), 0) << "the releases only buzz";
     EXPECT_EQ(TheCannon().ShotsFired(), 1);
+}
+
+// With no bounce allowed, the first wall contact bursts the shot, and that reloads at once.
+TEST_F(LevelPlay, AShotThatBurstsAtAWallReloadsAtOnce) {
+    Load(kFourLevel);
+    StartPlay();
+    Manager().config.maxBounces = 0;
+    Release(ScreenOf({2.7f, -7.68f + 2.84f, 0}));
+    ASSERT_TRUE(StepUntil([&] { return TheCannon().ShotsFired() == 1; }, 30));
+    ASSERT_TRUE(StepUntil([&] { return CountPlays("BALL_LOST") == 1; }, 60));
     EXPECT_NE(TheCannon().LoadedBubble(), nullptr);
+    EXPECT_FALSE(Queue().IsBusy());
+    EXPECT_EQ(Queue().GetAllBubbles().size(), 4u);
 }
 
 TEST_F(LevelPlay, ShotThroughTheTopReloadsAtOnce) {

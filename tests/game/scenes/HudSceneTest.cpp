@@ -233,6 +233,7 @@ TEST_F(Hud, EveryLevelGetsABackdropUnlikeTheLastAndBlackAmbientLight) {
         EXPECT_GE(picker->PickedIndex(), 0);
         EXPECT_NE(picker->PickedIndex(), last);
         last = picker->PickedIndex();
+        EXPECT_EQ(LevelManager::Instance()->latestBackgroundIndexPicked, last) << "kept across the load";
         EXPECT_EQ(picker->backgroundRenderer->GetMaterial().MainTexture(),
                   picker->materials[size_t(last)].MainTexture());
         EXPECT_EQ(world.System<eng::SceneLighting>().AmbientColor(), eng::Rgba::Black());

@@ -40,7 +40,11 @@ TEST_F(LevelPlay, SceneHoldsTheSharedObjectsAndTheLevel) {
     eng::SceneObject* right = world.Find("RightWall");
     ASSERT_NE(right, nullptr);
     EXPECT_NEAR(right->GetTransform().Position().x, 5.4f + 0.4f, 1e-4f);
-    EXPECT_TRUE(right->CompareTag("Bounds"));
+    // The walls only reflect; the top and bottom are the open edges a shot leaves through.
+    EXPECT_FALSE(right->CompareTag("Bounds"));
+    EXPECT_FALSE(world.Find("LeftWall")->CompareTag("Bounds"));
+    EXPECT_TRUE(world.Find("TopEdge")->CompareTag("Bounds"));
+    EXPECT_TRUE(world.Find("BottomEdge")->CompareTag("Bounds"));
     EXPECT_NEAR(world.Find("TopEdge")->GetTransform().Position().y, 9.6f, 1e-4f);
     // The cannon stands a tenth of the screen above the bottom, and has loaded.
     EXPECT_NEAR(TheCannon().GetTransform().Position().y, -9.6f + 1.92f, 1e-4f);

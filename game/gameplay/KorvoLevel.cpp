@@ -1,5 +1,5 @@
 // The level base's two ends.
-#include "game/flow/KorvoLevel.h"
+#include "game/gameplay/KorvoLevel.h"
 
 #include "engine/core/Log.h"
 

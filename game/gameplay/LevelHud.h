@@ -1,0 +1,28 @@
+// The HUD updates a level makes while it plays: the goal, the score, and the flight of a goal
+// bubble's trail to the goal circle. The HUD manager of the game's flow implements it and
+// registers itself; without one the level plays on and shows nothing.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/math/Rgba.h"
+#include "engine/math/Vec3.h"
+#include "game/gameplay/ServiceSlot.h"
+
+namespace bt {
+
+class LevelHud {
+public:
+    virtual ~LevelHud() = default;
+
+    // The latest HUD manager made, or null.
+    static LevelHud* Current() { return ServiceSlot<LevelHud>::Get(); }
+
+    virtual void UpdateLevelGoal(const std::string& goalTxt, eng::Rgba goalColor) = 0;
+    virtual void UpdateLevelScore(int increment, int newScore) = 0;
+    // Flies a trail from `worldPos` to the goal circle and runs `callback` when it has arrived.
+    virtual void OnGoalBubbleDestroyed(eng::Vec3 worldPos, eng::Rgba c, std::function<void()> callback) = 0;
+};
+
+}  // namespace bt
