@@ -112,9 +112,9 @@ void Summarise(const eng::World& world, const LevelWatch& watch, RunSummary& out
     if (!lvl) return;
     out.score = lvl->Score();
     out.merges = lvl->MatchesMade();
-    if (Cannon* cannon = lvl->_cannon.Get()) out.shots = cannon->ShotsFired();
+    if (Cannon* cannon = lvl->GetCannon()) out.shots = cannon->ShotsFired();
     out.chain = 0;
-    if (BubbleQueue* queue = lvl->_queue.Get())
+    if (BubbleQueue* queue = lvl->GetQueue())
         for (const auto& b : queue->GetAllBubbles())
             if (b) ++out.chain;
 }

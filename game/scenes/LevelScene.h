@@ -26,6 +26,7 @@
 
 #include "engine/core/ObjectTemplate.h"
 #include "engine/core/World.h"
+#include "engine/math/Rgba.h"
 #include "engine/math/Vec3.h"
 #include "game/effects/FeedbackType.h"
 #include "game/effects/ParticleEffectLibrary.h"
@@ -55,6 +56,8 @@ struct GameContent {
     // the loading scene).
     std::vector<std::string> sceneNames;
     std::vector<std::filesystem::path> levelFiles;
+    // Each level file as read at start, by the same index; nothing where it cannot be played.
+    std::vector<std::optional<content::LevelFile>> levels;
 };
 
 // Reads config, colours, texts, effects, tracks and the build list (with its optional
@@ -63,7 +66,8 @@ struct GameContent {
 std::shared_ptr<GameContent> LoadGameContent(const std::filesystem::path& contentDir);
 
 // Sets the build list and a builder that makes index 0 the loading scene and every other
-// index the level of its file. False when the build list holds no level.
+// index the level of its file; a level that cannot be played is passed over for the next
+// (StaticSceneLoader::isLevelPlayable). False when the build list holds no level.
 bool InstallSceneBuilder(eng::World& world, std::shared_ptr<const GameContent> content);
 // A build list of just "Loading" and this one level, for playing a single level file. Its
 // track is looked up beside the file first, then in content/tracks. False (with the reason
@@ -90,5 +94,15 @@ std::optional<eng::ObjectTemplate> MakeTrackTemplate(const std::string& name,
 
 // The radius of the black hole's trigger.
 inline constexpr float kBlackHoleRadius = 0.3f;
+
+// The shape the play field is laid out in (x -5.4 … 5.4, y -9.6 … 9.6): the camera widens its
+// view on any screen narrower than this.
+inline constexpr int kFieldAspectWidth = 9;
+inline constexpr int kFieldAspectHeight = 16;
+
+// The cover over a track's start: wider than the strip (1 unit), so its cut end never shows.
+inline constexpr float kTrackMouthDiameter = 1.4f;
+inline constexpr eng::Rgba kTrackMouthRim{0.48f, 0.36f, 0.94f, 1.0f};
+inline constexpr eng::Rgba kTrackMouthInside{0.16f, 0.09f, 0.30f, 1.0f};
 
 }  // namespace scenes

@@ -303,3 +303,41 @@ INSTANTIATE_TEST_SUITE_P(
                       // An empty chain (the level is won): the value just below the goal.
                       DrawCase{"EmptyChain", "B_64", "[]", {{EBubbleType::B_32, true}}}),
     [](const ::testing::TestParamInfo<DrawCase>& p) { return std::string(p.param.name); });
+
+// The HUD's bar and goal circle are drawn over the field: a touch on them does not aim, and
+// the aiming line's dots end where the line runs under them, though its course goes on.
+TEST_F(LevelPlay, TheHudTakesItsTouchesAndTheAimingLineStopsAtItsEdge) {
+    Load(R"({"goalValue": "B_64", "startingQueue": ["B_2"], "track": "line"})");
+    StartPlay();
+    UserInterfaceManager& hud = Hud();
+    ASSERT_TRUE(hud._topBar && hud._goalCircle);
+    const eng::UiBox bar = hud._topBar->ScreenBounds();
+    const eng::UiBox circle = hud._goalCircle->Owner().GetComponent<eng::UiRect>()->ScreenBounds();
+    const float cx = (circle.min.x + circle.max.x) * 0.5f;
+    for (eng::Vec2 p : {eng::Vec2{100, (bar.min.y + bar.max.y) * 0.5f}, eng::Vec2{cx, circle.min.y + 5}}) {
+        SCOPED_TRACE(testing::Message() << "touch at (" << p.x << ", " << p.y << ")");
+        EXPECT_TRUE(hud.Covers(p));
+        Touch().PushDown(0, p);
+        Step();
+        EXPECT_FALSE(TheCannon().IsFingerDown());
+        Touch().PushUp(0, p);
+        Step(20);
+        EXPECT_EQ(TheCannon().ShotsFired(), 0);
+    }
+
+    // Straight up through the goal circle, clear of the chain (at x 3).
+    const eng::Vec3 cannon = TheCannon().GetTransform().Position();
+    Touch().PushDown(0, ScreenOf({cannon.x, cannon.y + 3, 0}));
+    Step(2);
+    ASSERT_TRUE(TheCannon().IsFingerDown());
+    LineOfSight& line = *TheCannon()._ballLineOfSight;
+    const eng::Vec3 courseEnd = line.GetPositions().back();
+    EXPECT_GT(ScreenOf(courseEnd).y, circle.max.y - 1) << "the course leaves through the top";
+    const auto& dots = line._lineRenderer->Positions();
+    ASSERT_GT(dots.size(), 2u);
+    for (const eng::Vec3& d : dots)
+        EXPECT_FALSE(hud.Covers(ScreenOf(d))) << "a dot under the HUD at y " << d.y;
+    EXPECT_NEAR(ScreenOf(dots.back()).y, circle.min.y, 8.0f) << "the dots stop at the goal circle's edge";
+    Touch().PushUp(0, ScreenOf({cannon.x, cannon.y + 3, 0}));
+    Step();
+}

@@ -13,6 +13,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/effects/RandomBGGradientPicker.h"
 #include "game/flow/LevelManager.h"
+#include "game/gameplay/BubbleLook.h"
 #include "game/scenes/HudScene.h"
 #include "game/ui/Popups.h"
 #include "game/ui/SettingsPopup.h"
@@ -274,4 +275,24 @@ TEST_F(Hud, EveryLevelGetsABackdropUnlikeTheLastAndBlackAmbientLight) {
         LevelManager::Instance()->ReplayCurrentLevel();
         Step(3);
     }
+}
+
+// The goal circle's digits, shrunk to their box, stay inside the goal bubble drawn in it, in an
+// ink that stands out from that bubble.
+TEST_F(Hud, TheLongestGoalFitsInsideTheGoalBubbleInAReadableInk) {
+    Load(kTwoBubbles);
+    const auto& colors = content->colors;
+    Ui().UpdateLevelGoal("2048", colors.back().color);
+    Step();
+    eng::Label& label = *Ui()._goalText;
+    eng::Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+    for (const auto& q : label.Glyphs()) {
+        lo = {std::min(lo.x, q.min.x), std::min(lo.y, q.min.y)};
+        hi = {std::max(hi.x, q.max.x), std::max(hi.y, q.max.y)};
+    }
+    ASSERT_GT(hi.x, lo.x);
+    const float disc = Ui()._goalTint->Owner().GetComponent<eng::UiRect>()->Size().x;
+    const float corner = std::hypot(hi.x - lo.x, hi.y - lo.y) * 0.5f;
+    EXPECT_LT(corner, disc * 0.5f) << "\"2048\" is " << (hi.x - lo.x) << " wide in a bubble of " << disc;
+    EXPECT_GE(bt::ContrastRatio(label.Color(), colors.back().color), 3.0f);
 }
