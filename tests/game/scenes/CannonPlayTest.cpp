@@ -112,9 +112,11 @@ TEST_F(LevelPlay, ABankShotKeepsTheCannonEmptyUntilTheChainHasTakenIt) {
     EXPECT_EQ(CountPlays("BALL_LOST"), 0);
     EXPECT_FALSE(Queue().IsBusy());
     EXPECT_TRUE(!shot || shot->IsInQueue()) << "the shot joined the chain (or merged in it)";
-    if (shot)
-        for (eng::Collider* c : shot->Owner().GetComponentsInChildren<eng::Collider>(true))
+    if (shot) {
+        for (eng::Collider* c : shot->Owner().GetComponentsInChildren<eng::Collider>(true)) {
             EXPECT_EQ(c->Layer(), 0) << "a chain bubble stops the aiming line again";
+        }
+    }
     EXPECT_GT(CountPattern(Haptics(), eng::HapticPattern::ImpactMedium), 0) << "the releases only buzz";
     EXPECT_EQ(TheCannon().ShotsFired(), 1);
 }
