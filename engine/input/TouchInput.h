@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Signal.h"
@@ -28,6 +29,9 @@ public:
     static constexpr int kMouseFingerId = -1;
     static constexpr int kMaxFingers = 10;
     static constexpr size_t kMaxQueuedEvents = 4096;
+    // Bad-touch warnings: at most this many lines per window of frames.
+    static constexpr int kMaxWarningsPerWindow = 5;
+    static constexpr uint64_t kWarningWindowFrames = 60;
 
     using Handler = std::function<void(const Finger&)>;
     using ListenerId = SignalId;
@@ -83,6 +87,7 @@ private:
     void ApplyUp(const RawEvent& e, uint64_t frame);
     Finger* Find(int fingerId);
     void Dispatch(FingerEvent event, const Finger& finger);
+    void Warn(const std::string& what);
 
     World& _world;
     std::vector<Finger> _fingers;
@@ -92,6 +97,9 @@ private:
     // One signal per finger event, in the enum's order.
     Signal<const Finger&> _listeners[3];
     bool _warnedQueueFull = false;
+    uint64_t _warningWindow = ~uint64_t(0);
+    int _warningsInWindow = 0;
+    int _warningsLeftOut = 0;
     OverGuiTest _overGui;
     RawObserver _rawObserver;
 };

@@ -59,6 +59,8 @@ public:
     // The win test.
     void OnUpdate() override;
     void OnDestroyed() override;
+    // `score` plus `points`, stopping at the int limits.
+    static int ScoreAfter(int score, long long points);
 
 private:
     void OnBubbleCreated(Bubble* bubble, bool belongsToQueue);
