@@ -1,4 +1,4 @@
-// ListenerList<Args...>: the multicast callback lists of the chain play (onBubbleHit,
+// bt::ListenerList<Args...>: the multicast callback lists of the chain play (onBubbleHit,
 // onBubbleCreated, onMatchMade, onGoalBubbleDestroyed), on the engine's signal: a listener is
 // removed by the id AddListener gave, also from inside a raise (it is skipped from then on and
 // freed once the outermost raise has returned); listeners added during a raise join from the
@@ -10,6 +10,8 @@
 #include <utility>
 
 #include "engine/core/Signal.h"
+
+namespace bt {
 
 using ListenerId = eng::SignalId;
 inline constexpr ListenerId kNoListener = eng::kNoSignalId;
@@ -33,3 +35,5 @@ public:
 private:
     eng::Signal<Args...> _signal;
 };
+
+}  // namespace bt

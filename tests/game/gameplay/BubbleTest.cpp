@@ -347,9 +347,9 @@ TEST_F(BubbleTest, TheCreatorAnnouncesEachBubbleAndRefusesABadTemplate) {
 }
 
 TEST(ListenerList, RemovingDuringARaiseIsSafeAndTakesEffectAtOnce) {
-    ListenerList<int> list;
+    bt::ListenerList<int> list;
     std::vector<std::string> calls;
-    ListenerId second = kNoListener, self = kNoListener;
+    bt::ListenerId second = bt::kNoListener, self = bt::kNoListener;
     self = list.AddListener([&](int v) {
         calls.push_back("a" + std::to_string(v));
         list.RemoveListener(self);    // itself, while it runs
