@@ -259,7 +259,11 @@ void AutoPlayer::Play(eng::World& world, CustomLevel& level) {
         float reach = (h - kEdgePixels - pivot.y) / dir.y;
         if (std::fabs(dir.x) > 1e-4f)
             reach = std::min(reach, ((dir.x > 0 ? w - kEdgePixels : kEdgePixels) - pivot.x) / dir.x);
-        reach = std::max(reach, kAboveCannonPixels / dir.y);
+        // Not on the HUD: a finger that goes down over the interface does not aim.
+        const float least = kAboveCannonPixels / dir.y;
+        while (reach > least && touch.IsOverGui({pivot.x + dir.x * reach, pivot.y + dir.y * reach}))
+            reach = std::max(least, reach - kEdgePixels);
+        reach = std::max(reach, least);
         up = {pivot.x + dir.x * reach, pivot.y + dir.y * reach};
         down = up;
     } else {

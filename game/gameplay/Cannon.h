@@ -73,6 +73,7 @@ private:
     bool CanFire() const;
     eng::Vec3 MuzzlePosition() const;
     void RemoveHitListener(Bubble* bubble);
+    static void SetSeenByRays(Bubble& bubble, bool seen);
 
     bool _isFingerDown = false;
     eng::Ref<Bubble> _bubbleToShoot;

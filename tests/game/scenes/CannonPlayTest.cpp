@@ -4,6 +4,7 @@
 #include <map>
 
 #include "LevelPlayFixture.h"
+#include "engine/physics/Collider.h"
 #include "game/gameplay/Bubble.h"
 #include "game/gameplay/LineOfSight.h"
 
@@ -111,6 +112,11 @@ TEST_F(LevelPlay, ABankShotKeepsTheCannonEmptyUntilTheChainHasTakenIt) {
     EXPECT_EQ(CountPlays("BALL_LOST"), 0);
     EXPECT_FALSE(Queue().IsBusy());
     EXPECT_TRUE(!shot || shot->IsInQueue()) << "the shot joined the chain (or merged in it)";
+    if (shot) {
+        for (eng::Collider* c : shot->Owner().GetComponentsInChildren<eng::Collider>(true)) {
+            EXPECT_EQ(c->Layer(), 0) << "a chain bubble stops the aiming line again";
+        }
+    }
     EXPECT_GT(CountPattern(Haptics(), eng::HapticPattern::ImpactMedium), 0) << "the releases only buzz";
     EXPECT_EQ(TheCannon().ShotsFired(), 1);
 }
@@ -137,6 +143,27 @@ TEST_F(LevelPlay, ShotThroughTheTopReloadsAtOnce) {
     ASSERT_TRUE(StepUntil([&] { return TheCannon().LoadedBubble() != nullptr; }, 120));
     EXPECT_FALSE(Queue().IsBusy());
     EXPECT_EQ(Queue().GetAllBubbles().size(), 4u);
+}
+
+// While the shot flies the next aim looks through it; once it is in the chain the line stops
+// at it like at any chain bubble.
+TEST_F(LevelPlay, TheAimingLineLooksThroughTheShotInFlight) {
+    Load(kFourLevel);
+    StartPlay();
+    eng::Ref<Bubble> shot(TheCannon().LoadedBubble());
+    const eng::Vec3 aim{-3.0f, 2.0f, 0};
+    Release(ScreenOf(aim));
+    ASSERT_TRUE(StepUntil([&] { return TheCannon().ShotsFired() == 1; }, 30));
+    // Clear of the muzzle (a ray from inside a collider does not see it), short of the top.
+    ASSERT_TRUE(StepUntil([&] { return shot && shot->GetTransform().Position().y > -5.0f; }, 30));
+    ASSERT_EQ(shot->MoveType(), Bubble::EMoveType::SHOT);
+    LineOfSight& line = *TheCannon()._ballLineOfSight;
+    Touch().PushDown(0, ScreenOf(aim));
+    Step();
+    ASSERT_GE(line.GetPositions().size(), 2u);
+    EXPECT_NEAR(line.GetPositions().back().y, 9.6f, 1e-3f) << "the line went on to the top";
+    Touch().PushUp(0, ScreenOf(aim));
+    Step();
 }
 
 TEST_F(LevelPlay, CentredCannonReleaseAtTheDownPointFiresNothing) {
