@@ -90,8 +90,8 @@ CustomLevel* AutoPlayer::CurrentLevel(eng::World& world) {
 
 bool AutoPlayer::DescribeScene(eng::World& world, CustomLevel& levelRef, ShotView& view) {
     CustomLevel* level = &levelRef;
-    BubbleQueue* queue = level->_queue.Get();
-    Cannon* cannon = level->_cannon.Get();
+    BubbleQueue* queue = level->GetQueue();
+    Cannon* cannon = level->GetCannon();
     TrackPathHolder* holder = level->TrackPath();
     eng::Camera* cam = eng::Camera::Main(world);
     GameManager* gm = GameManager::Instance();
@@ -155,7 +155,7 @@ void AutoPlayer::RunPhase(eng::World& world, eng::Phase) {
         case Screen::PreLevel:
             // Its button is tapped where it is; a HUD without panels (a bare manager) has
             // nothing to tap, and its screen takes the tap itself.
-            if (!TapButtonOn(ui->_preLevelScreen.Get())) ui->HidePreLevelScreen();
+            if (!TapButtonOn(ui->ScreenObject(Screen::PreLevel))) ui->HidePreLevelScreen();
             return;
         case Screen::Win:
         case Screen::Lose:
@@ -187,7 +187,7 @@ void AutoPlayer::PressEndScreenButton(eng::World&, bool won) {
     UserInterfaceManager* ui = UserInterfaceManager::Instance();
     if (!ui) return;
     // The panel's button is tapped where it is, as a player would.
-    if (TapButtonOn(won ? ui->_winScreen.Get() : ui->_loseScreen.Get())) return;
+    if (TapButtonOn(ui->ScreenObject(won ? Screen::Win : Screen::Lose))) return;
     // A HUD without panels (a bare manager) has nothing to tap; its screen takes the press.
     if (won)
         ui->WinButtonPressed();
@@ -197,8 +197,8 @@ void AutoPlayer::PressEndScreenButton(eng::World&, bool won) {
 
 void AutoPlayer::Play(eng::World& world, CustomLevel& level) {
     auto& touch = world.System<eng::TouchInput>();
-    Cannon* cannon = level._cannon.Get();
-    BubbleQueue* queue = level._queue.Get();
+    Cannon* cannon = level.GetCannon();
+    BubbleQueue* queue = level.GetQueue();
     GameManager* gm = GameManager::Instance();
     if (!cannon || !queue || !gm) return;
     const double now = world.Clock().unscaledTime;

@@ -233,6 +233,11 @@ std::optional<LevelFile> LoadLevel(const fs::path& file, std::string& error) {
         if (!it->is_boolean()) return fail("centeredCannon", "must be true or false");
         level.centeredCannon = it->get<bool>();
     }
+    level.allowShotsBelow = level.centeredCannon;
+    if (auto it = j->find("allowShotsBelow"); it != j->end()) {
+        if (!it->is_boolean()) return fail("allowShotsBelow", "must be true or false");
+        level.allowShotsBelow = it->get<bool>();
+    }
     if (auto it = j->find("tutorial"); it != j->end()) {
         if (!it->is_boolean()) return fail("tutorial", "must be true or false");
         level.tutorial = it->get<bool>();

@@ -28,6 +28,9 @@ struct LevelFile {
     EBubbleType goalValue = EBubbleType::B_2048;
     std::vector<EBubbleType> startingQueue;  // head first
     bool centeredCannon = false;
+    // Aims below the cannon count: the centred cannon's, whose track runs below it too, do
+    // unless the file says otherwise; the bottom cannon's do not.
+    bool allowShotsBelow = false;
     std::string track;  // a track file's name without its ending; empty: the track manager picks
     bool tutorial = false;
     std::optional<IndyData> indy;

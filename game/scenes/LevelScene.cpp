@@ -29,6 +29,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/flow/StaticSceneLoader.h"
 #include "game/flow/UserInterfaceManager.h"
+#include "game/framework/KorvoMain.h"
 #include "game/gameplay/BlackHole.h"
 #include "game/gameplay/Bouncer.h"
 #include "game/gameplay/BubbleCreator.h"
@@ -41,8 +42,10 @@
 #include "game/gameplay/TrackManager.h"
 #include "game/gameplay/TrackPathHolder.h"
 #include "game/gameplay/ViewportBounds.h"
+#include "game/scenes/HudLook.h"
 #include "game/scenes/HudScene.h"
 #include "game/scenes/LoadingScene.h"
+#include "game/ui/FixCameraAspectRatio.h"
 
 namespace scenes {
 
@@ -337,10 +340,31 @@ std::optional<eng::ObjectTemplate> MakeTrackTemplate(const std::string& name,
             auto& look = hole.AddComponent<eng::MeshRenderer>(eng::MeshKind::Circle, eng::Vec2{1.0f, 1.0f});
             look.GetMaterial().SetColor(eng::Rgba::FromBytes(0x10, 0x08, 0x20));
             look.SetSortingOrder(kTrackOrder + 1);
+
+            // The chain comes out of a tunnel mouth: on screens wider than the track was laid
+            // out for, the strip's cut start would show, so it is covered. Flat, unlike the
+            // glossy black hole, so that the two ends never look alike.
+            HudLook::EnsureTextures(world);
+            const eng::TextureId disc = textures.Get(HudLook::kDisc);
+            const eng::Vec3 start = shared->ControlPoints().front();
+            eng::SceneObject& mouth = Child(world, root, "TrackStart", start);
+            auto& rim = mouth.AddComponent<eng::MeshRenderer>(
+                eng::MeshKind::Sprite, eng::Vec2{kTrackMouthDiameter, kTrackMouthDiameter});
+            rim.GetMaterial().SetColor(kTrackMouthRim);
+            rim.GetMaterial().SetMainTexture(disc);
+            rim.SetSortingOrder(kTrackOrder + 1);
+            eng::SceneObject& inner = Child(world, mouth, "Inside");
+            auto& hollow = inner.AddComponent<eng::MeshRenderer>(
+                eng::MeshKind::Sprite, eng::Vec2{kTrackMouthDiameter * 0.72f, kTrackMouthDiameter * 0.72f});
+            hollow.GetMaterial().SetColor(kTrackMouthInside);
+            hollow.GetMaterial().SetMainTexture(disc);
+            hollow.SetSortingOrder(kTrackOrder + 2);
         }};
 }
 
 void CreateSurvivors(eng::World& world, const GameContent& content) {
+    // First, so the framework's services are up before anything else of the run starts.
+    if (!Korvo::KorvoMain::Instance()) world.CreateObject("KorvoMain").AddComponent<Korvo::KorvoMain>();
     if (!LevelManager::Instance()) {
         eng::SceneObject& o = world.CreateObject("LevelManager");
         o.SurviveSceneLoads();
@@ -361,6 +385,8 @@ void BuildLevelScene(eng::World& world, const GameContent& content, const conten
     camObj.GetTransform().SetPosition({0, 0, -10});
     auto& cam = camObj.AddComponent<eng::Camera>();
     cam.SetOrthographicSize(eng::Camera::kDefaultOrthographicSize);
+    // Tracks are laid out on a 9 : 16 screen; a taller one widens the view until that fits.
+    camObj.AddComponent<korvo::FixCameraAspectRatio>(kFieldAspectWidth, kFieldAspectHeight);
     BuildBackdrop(world, cam);
 
     eng::SceneObject& gmObj = world.CreateObject("GameManager");
@@ -375,7 +401,14 @@ void BuildLevelScene(eng::World& world, const GameContent& content, const conten
     auto& tracks = tracksObj.AddComponent<TrackManager>();
     tracks.trackTemplates = content.trackTemplates;
 
-    FeedbackManager::CreateDefault(world);
+    // Praise stays off the track, where the merging bubbles are.
+    FeedbackManager::CreateDefault(world).avoid = [w = &world] {
+        std::vector<eng::Vec3> course;
+        if (const TrackPathHolder* track = w->FindComponent<TrackPathHolder>())
+            for (float d = 0; d <= track->Length(); d += 0.3f)
+                course.push_back(track->PointAt(d, eng::TrackPath::EndMode::Clamp));
+        return course;
+    };
     world.CreateObject("GameEventsManager").AddComponent<GameEventsManager>();
     CreateSurvivors(world, content);
     BuildEdges(world, content);
@@ -406,6 +439,7 @@ void BuildLevelScene(eng::World& world, const GameContent& content, const conten
     lvl._queue = &queue;
 
     lvl._cannon = &BuildCannon(world, content, root);
+    lvl._cannon->allowShotsBelow = level.allowShotsBelow;
 
     eng::SceneObject& shower =
         world.Instantiate(content.effects.Template(effects::kShowerParticles), &root.GetTransform());

@@ -4,6 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "game/gameplay/BubbleQueue.h"
@@ -35,6 +39,7 @@ TEST_F(ContentLoaderTest, MalformedLevelNamesTheFileAndTheField) {
         {R"({"goalValue": "B_64"})", "\"startingQueue\" is missing"},
         {R"({"goalValue": "B_64", "startingQueue": ["B_2", 4]})", "\"startingQueue\" entry 1"},
         {R"({"goalValue": "B_64", "startingQueue": [], "centeredCannon": "yes"})", "\"centeredCannon\""},
+        {R"({"goalValue": "B_64", "startingQueue": [], "allowShotsBelow": 1})", "\"allowShotsBelow\""},
         {R"({"goalValue": "B_64", "startingQueue": [], "track": "../../etc/passwd"})",
          "\"track\" must be a plain"},
         {R"({"goalValue": "B_64", "startingQueue": [], "indy": {"speed": "fast"}})", "\"indy.speed\""},
@@ -96,6 +101,26 @@ TEST_F(ContentLoaderTest, LevelReadsEveryField) {
     EXPECT_EQ(level->track, "spiral");
     ASSERT_TRUE(level->indy);
     EXPECT_FLOAT_EQ(level->indy->speed, 0.25f);
+}
+
+// Shots below the cannon: allowed for the centred cannon unless the file says no, and for the
+// bottom cannon only when it says yes.
+TEST_F(ContentLoaderTest, ShotsBelowFollowTheCannonModeUnlessTheFileSays) {
+    struct Case {
+        const char* fields;
+        bool allow;
+    };
+    for (Case c : {Case{"", false}, Case{R"(, "centeredCannon": true)", true},
+                   Case{R"(, "centeredCannon": true, "allowShotsBelow": false)", false},
+                   Case{R"(, "allowShotsBelow": true)", true}}) {
+        SCOPED_TRACE(c.fields);
+        fs::path p = Write("l.json",
+                           std::string(R"({"goalValue": "B_64", "startingQueue": ["B_2"])") + c.fields + "}");
+        std::string error;
+        auto level = content::LoadLevel(p, error);
+        ASSERT_TRUE(level) << error;
+        EXPECT_EQ(level->allowShotsBelow, c.allow);
+    }
 }
 
 TEST_F(ContentLoaderTest, ConfigKeepsDefaultsForBadFieldsAndLogsThem) {
@@ -211,6 +236,42 @@ TEST(ShippedContent, EveryLevelAndTrackLoads) {
     content::LoadConfig(root / "config.json");
     content::LoadColors(root / "colors.json");
     EXPECT_TRUE(cap.Lines().empty()) << cap.Lines().front().message;
+}
+
+// The tuning the game plays with: every field of content/config.json is read as the file says
+// it, and the file holds no key the game does not know.
+TEST(GameConfiguration, ShippedConfigLoadsAsTheFileSays) {
+    const fs::path file = content::ContentDir() / "config.json";
+    std::ifstream in(file);
+    ASSERT_TRUE(in) << file;
+    const nlohmann::json j = nlohmann::json::parse(in);
+    eng::LogCapture log;
+    const GameConfigurationSO c = content::LoadConfig(file);
+    EXPECT_TRUE(log.Lines().empty());
+
+    const std::pair<const char*, double> loaded[] = {
+        {"queueSpeed", c.queueSpeed},
+        {"shotSpeed", c.shotSpeed},
+        {"mergeSpeed", c.mergeSpeed},
+        {"fallbackSpeed", c.fallbackSpeed},
+        {"mergeAcceleration", c.mergeAcceleration},
+        {"startingDistance", c.startingDistance},
+        {"mergeDistanceRetraction", c.mergeDistanceRetraction},
+        {"mergeDuration", c.mergeDuration},
+        {"timescaleMergeIncrement", c.timescaleMergeIncrement},
+        {"insertDuration", c.insertDuration},
+        {"maxBounces", c.maxBounces},
+        {"baseScore", c.baseScore},
+        {"goalBallValue", c.goalBallValue},
+    };
+    std::set<std::string> known{"matchMultiplierTable", "formBaseUrl", "formId"};
+    for (const auto& [key, value] : loaded) {
+        known.insert(key);
+        ASSERT_TRUE(j.contains(key)) << key;
+        EXPECT_FLOAT_EQ(float(value), j[key].get<float>()) << key;
+    }
+    EXPECT_EQ(c.matchMultiplierTable, j["matchMultiplierTable"].get<std::vector<float>>());
+    for (const auto& [key, value] : j.items()) EXPECT_TRUE(known.count(key)) << "unknown key " << key;
 }
 
 }  // namespace
