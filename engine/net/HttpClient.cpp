@@ -39,24 +39,35 @@ std::string NoProxyList() {
 // The certificate bundle takes tens of milliseconds to parse, and libcurl would do it on the
 // game thread at every client's first TLS handshake. It is parsed once per process on a
 // thread of its own instead, and each handshake is handed the finished store.
+struct CertificateStoreHolder {
+    std::shared_future<X509_STORE*> store;
+    // Freed at exit (the handshakes hold references of their own while they last).
+    ~CertificateStoreHolder() {
+        if (store.valid())
+            if (X509_STORE* s = store.get()) X509_STORE_free(s);
+    }
+};
+
 std::shared_future<X509_STORE*>& CertificateStore() {
-    static std::shared_future<X509_STORE*> store;
+    static CertificateStoreHolder holder;
     static std::once_flag once;
     std::call_once(once, [] {
-        store = std::async(std::launch::async, []() -> X509_STORE* {
-                    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
-                    const char* file = info && info->cainfo ? info->cainfo : X509_get_default_cert_file();
-                    const char* dir = info && info->capath ? info->capath : nullptr;
-                    X509_STORE* s = X509_STORE_new();
-                    if (!s) return nullptr;
-                    // A bundle that does not load leaves the store empty: every handshake then
-                    // fails its verification, with libcurl's error, rather than going unchecked.
-                    if (file) (void)X509_STORE_load_file(s, file);
-                    if (dir) (void)X509_STORE_load_path(s, dir);
-                    return s;
-                }).share();
+        holder.store = std::async(std::launch::async, []() -> X509_STORE* {
+                           const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+                           const char* file =
+                               info && info->cainfo ? info->cainfo : X509_get_default_cert_file();
+                           const char* dir = info && info->capath ? info->capath : nullptr;
+                           X509_STORE* s = X509_STORE_new();
+                           if (!s) return nullptr;
+                           // A bundle that does not load leaves the store empty: every handshake
+                           // then fails its verification, with libcurl's error, rather than going
+                           // unchecked.
+                           if (file) (void)X509_STORE_load_file(s, file);
+                           if (dir) (void)X509_STORE_load_path(s, dir);
+                           return s;
+                       }).share();
     });
-    return store;
+    return holder.store;
 }
 
 bool CertificatesReady() {
