@@ -30,12 +30,9 @@
 #include "game/gameplay/Cannon.h"
 #include "game/gameplay/CustomLevel.h"
 
-#if defined(__has_include)
-#if __has_include(<sanitizer/allocator_interface.h>) && (defined(__SANITIZE_ADDRESS__) || defined(__has_feature))
-#include <sanitizer/allocator_interface.h>
-#define BT_SOAK_HEAP 1
-#endif
-#endif
+// The sanitizers' own count of the heap in use, when their runtime is linked in (mallinfo2
+// reads nothing under them).
+extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
 
 namespace {
 
@@ -56,11 +53,9 @@ long ResidentKb() {
 }
 
 long HeapKb() {
-#if defined(BT_SOAK_HEAP)
-    return long(__sanitizer_get_current_allocated_bytes() / 1024);
-#else
+    if (__sanitizer_get_current_allocated_bytes)
+        return long(__sanitizer_get_current_allocated_bytes() / 1024);
     return long(mallinfo2().uordblks / 1024);
-#endif
 }
 
 const char* ScreenName(UserInterfaceManager::Screen s) {
