@@ -35,6 +35,7 @@ struct HttpClient::Request {
     curl_slist* headers = nullptr;
     std::string statusLine;  // the last "HTTP/..." line, e.g. after a redirect
     char errorBuffer[CURL_ERROR_SIZE] = {};
+    bool waitsForCertificates = false;  // not yet handed to the multi handle
 
     static size_t OnBody(char* data, size_t size, size_t count, void* user);
     static size_t OnHeader(char* data, size_t size, size_t count, void* user);
