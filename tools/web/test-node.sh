@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the WebAssembly headless program and checks that it plays exactly as the native one:
 # the same level, seed and screen give the same summary line in node as in the native program.
+# Then the web build's form posts in Chromium (tools/web/test-fetch.sh).
 #   tools/web/test-node.sh [NATIVE_BUBBLETRACK]   (default: build/asan's, else build/rel's)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -44,3 +45,4 @@ compare level17-seed1 --seed 1 --level-file content/levels/level17.json
 compare progression-seed3 --seed 3 --level 2 --frames 4000
 echo "test-node: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
+tools/web/test-fetch.sh
