@@ -32,47 +32,116 @@ void QuietOffscreenSound() {
     if (!std::getenv("ALSOFT_CONF") && !std::getenv("ALSOFT_DRIVERS")) ::setenv("ALSOFT_DRIVERS", "null", 1);
 }
 
-}  // namespace
-
-int RunWithDisplay(Options options, RunSummary& summary, const RunHooks& extra) {
-    if (!options.replay.empty() && !options.replayData && !LoadReplay(options)) return 1;
-    const bool fixedSteps = !options.record.empty() || !options.replay.empty();
-
-    eng::SdlPlatformConfig config;
+// The platform the options ask for. Without a display it falls back to the offscreen demo,
+// changing `options` to match; null (and `error`) when there is no offscreen GL either.
+std::unique_ptr<eng::SdlPlatform> OpenPlatform(Options& options, eng::SdlPlatformConfig& config,
+                                               std::string& error) {
     config.offscreen = options.offscreen;
     config.width = options.screenWidth;
     config.height = options.screenHeight;
     // A recorded or replayed run steps whole 60ths of a second, so that it can be repeated.
-    if (fixedSteps) config.fixedFrameSeconds = 1.0f / 60;
-    std::string error;
-    std::unique_ptr<eng::SdlPlatform> platform;
-    platform = eng::SdlPlatform::Create(config, error);
-    if (!platform && !config.offscreen) {
-        options.offscreen = config.offscreen = true;
-        options.oneLevel = options.replay.empty();  // a replay runs as long as its recording
-        // Software GL draws a phone-sized frame slowly: the demo shows the same view at half
-        // the size unless a screen was asked for.
-        if (options.screenWidth == Options{}.screenWidth && options.screenHeight == Options{}.screenHeight &&
-            options.replay.empty()) {
-            options.screenWidth = config.width = Options{}.screenWidth / 2;
-            options.screenHeight = config.height = Options{}.screenHeight / 2;
+    if (!options.record.empty() || !options.replay.empty()) config.fixedFrameSeconds = 1.0f / 60;
+    auto platform = eng::SdlPlatform::Create(config, error);
+    if (platform || config.offscreen) return platform;
+
+    options.offscreen = config.offscreen = true;
+    options.oneLevel = options.replay.empty();  // a replay runs as long as its recording
+    // Software GL draws a phone-sized frame slowly: the demo shows the same view at half
+    // the size unless a screen was asked for.
+    if (options.screenWidth == Options{}.screenWidth && options.screenHeight == Options{}.screenHeight &&
+        options.replay.empty()) {
+        options.screenWidth = config.width = Options{}.screenWidth / 2;
+        options.screenHeight = config.height = Options{}.screenHeight / 2;
+    }
+    if (options.replay.empty()) options.autoplay = true;
+    if (options.screenshot.empty()) options.screenshot = (DataDir(options) / "last-frame.png").string();
+    eng::Log::Info("No window (" + error + "): playing one level offscreen" +
+                   (options.autoplay ? std::string(" with the bot") : std::string()) +
+                   "; its last frame goes to " + options.screenshot);
+    return eng::SdlPlatform::Create(config, error);
+}
+
+int RunHeadlessInstead(Options options, const std::string& error, RunSummary& summary,
+                       const RunHooks& extra) {
+    eng::Log::Warning("No offscreen rendering either (" + error + "): running headless");
+    if (!options.screenshot.empty())
+        eng::Log::Warning("No screenshot without rendering: " + options.screenshot);
+    options.offscreen = false;
+    options.headless = true;
+    eng::HeadlessPlatform headless(options.screenWidth, options.screenHeight);
+    return RunGame(options, headless, summary, extra);
+}
+
+// What the display adds to the run: sound, the debug keys, the first-frame line and the
+// screenshot. Its hooks run before the caller's `extra` ones.
+struct DisplayFrontEnd {
+    const Options& options;
+    eng::SdlPlatform& platform;
+    const RunHooks& extra;
+    eng::World* world = nullptr;
+    bool warnedKeyWhileRecording = false;
+    bool screenshotTaken = false;
+
+    void Started(eng::World& w) {
+        world = &w;
+        w.System<eng::AudioSystem>().InstallBackend(std::make_unique<eng::OpenALAudioBackend>());
+        platform.SetKeyHandler([this](eng::KeyCode key) { KeyPressed(key); });
+        if (extra.started) extra.started(w);
+    }
+    void KeyPressed(eng::KeyCode key) {
+        if (!world || !options.replay.empty()) return;  // a replay's run is the recording's alone
+        if (!options.record.empty() && !warnedKeyWhileRecording) {
+            eng::Log::Warning(
+                "A key was pressed while recording: recordings keep touches only, so a "
+                "replay of this run will differ from here on");
+            warnedKeyWhileRecording = true;
         }
-        if (options.replay.empty()) options.autoplay = true;
-        if (options.screenshot.empty()) options.screenshot = (DataDir(options) / "last-frame.png").string();
-        eng::Log::Info("No window (" + error + "): playing one level offscreen" +
-                       (options.autoplay ? std::string(" with the bot") : std::string()) +
-                       "; its last frame goes to " + options.screenshot);
-        platform = eng::SdlPlatform::Create(config, error);
+        world->System<eng::Keyboard>().PushKeyDown(key);
     }
-    if (!platform) {
-        eng::Log::Warning("No offscreen rendering either (" + error + "): running headless");
-        if (!options.screenshot.empty())
-            eng::Log::Warning("No screenshot without rendering: " + options.screenshot);
-        options.offscreen = false;
-        options.headless = true;
-        eng::HeadlessPlatform headless(options.screenWidth, options.screenHeight);
-        return RunGame(options, headless, summary, extra);
+    void Presenting(eng::World& w, uint64_t frame) {
+        if (!options.screenshot.empty() && frame == options.screenshotAt) {
+            platform.RequestScreenshot(options.screenshot);
+            screenshotTaken = true;
+        }
+        if (extra.presenting) extra.presenting(w, frame);
     }
+    void Presented(eng::World& w, uint64_t frame) {
+        // What start-up time is measured to (bench/app).
+        if (frame == 1) eng::Log::Info("First frame shown");
+        if (extra.presented) extra.presented(w, frame);
+    }
+    void Finished(eng::World& w) {
+        if (!options.screenshot.empty() && !screenshotTaken) {
+            if (options.screenshotAt > 0)
+                eng::Log::Warning("The run ended at frame " + std::to_string(w.Clock().frameCount) +
+                                  ", before --at " + std::to_string(options.screenshotAt) +
+                                  ": its last frame is saved instead");
+            platform.RequestScreenshot(options.screenshot);
+            platform.Present(w);
+        }
+        if (extra.finished) extra.finished(w);
+        platform.SetKeyHandler({});
+        world = nullptr;
+    }
+    RunHooks Hooks() {
+        RunHooks hooks;
+        hooks.started = [this](eng::World& w) { Started(w); };
+        hooks.presenting = [this](eng::World& w, uint64_t frame) { Presenting(w, frame); };
+        hooks.presented = [this](eng::World& w, uint64_t frame) { Presented(w, frame); };
+        hooks.levelEnded = extra.levelEnded;
+        hooks.finished = [this](eng::World& w) { Finished(w); };
+        return hooks;
+    }
+};
+
+}  // namespace
+
+int RunWithDisplay(Options options, RunSummary& summary, const RunHooks& extra) {
+    if (!options.replay.empty() && !options.replayData && !LoadReplay(options)) return 1;
+    eng::SdlPlatformConfig config;
+    std::string error;
+    std::unique_ptr<eng::SdlPlatform> platform = OpenPlatform(options, config, error);
+    if (!platform) return RunHeadlessInstead(options, error, summary, extra);
 
     std::unique_ptr<DebugPanel> panel;
     if (options.debug) {
@@ -81,51 +150,8 @@ int RunWithDisplay(Options options, RunSummary& summary, const RunHooks& extra) 
     }
     if (config.offscreen) QuietOffscreenSound();
 
-    eng::World* world = nullptr;
-    bool warnedKeyWhileRecording = false;
-    bool screenshotTaken = false;
-    RunHooks hooks;
-    hooks.started = [&](eng::World& w) {
-        world = &w;
-        w.System<eng::AudioSystem>().InstallBackend(std::make_unique<eng::OpenALAudioBackend>());
-        platform->SetKeyHandler([&](eng::KeyCode key) {
-            if (!world || !options.replay.empty()) return;  // a replay's run is the recording's alone
-            if (!options.record.empty() && !warnedKeyWhileRecording) {
-                eng::Log::Warning(
-                    "A key was pressed while recording: recordings keep touches only, so a "
-                    "replay of this run will differ from here on");
-                warnedKeyWhileRecording = true;
-            }
-            world->System<eng::Keyboard>().PushKeyDown(key);
-        });
-        if (extra.started) extra.started(w);
-    };
-    hooks.presenting = [&](eng::World& w, uint64_t frame) {
-        if (!options.screenshot.empty() && frame == options.screenshotAt) {
-            platform->RequestScreenshot(options.screenshot);
-            screenshotTaken = true;
-        }
-        if (extra.presenting) extra.presenting(w, frame);
-    };
-    hooks.presented = [&](eng::World& w, uint64_t frame) {
-        // What start-up time is measured to (bench/app).
-        if (frame == 1) eng::Log::Info("First frame shown");
-        if (extra.presented) extra.presented(w, frame);
-    };
-    hooks.finished = [&](eng::World& w) {
-        if (!options.screenshot.empty() && !screenshotTaken) {
-            if (options.screenshotAt > 0)
-                eng::Log::Warning("The run ended at frame " + std::to_string(w.Clock().frameCount) +
-                                  ", before --at " + std::to_string(options.screenshotAt) +
-                                  ": its last frame is saved instead");
-            platform->RequestScreenshot(options.screenshot);
-            platform->Present(w);
-        }
-        if (extra.finished) extra.finished(w);
-        platform->SetKeyHandler({});
-        world = nullptr;
-    };
-    const int rc = RunGame(options, *platform, summary, hooks);
+    DisplayFrontEnd frontEnd{options, *platform, extra};
+    const int rc = RunGame(options, *platform, summary, frontEnd.Hooks());
     panel.reset();
     return rc;
 }

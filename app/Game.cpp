@@ -19,6 +19,9 @@
 #include "game/flow/LevelManager.h"
 #include "game/flow/StaticSceneLoader.h"
 #include "game/flow/UserInterfaceManager.h"
+#include "game/framework/JsonLinesAnalyticsProvider.h"
+#include "game/framework/KorvoMain.h"
+#include "game/framework/LogAnalyticsProvider.h"
 #include "game/gameplay/BubbleQueue.h"
 #include "game/gameplay/Cannon.h"
 #include "game/gameplay/CustomLevel.h"
@@ -109,9 +112,9 @@ void Summarise(const eng::World& world, const LevelWatch& watch, RunSummary& out
     if (!lvl) return;
     out.score = lvl->Score();
     out.merges = lvl->MatchesMade();
-    if (Cannon* cannon = lvl->_cannon.Get()) out.shots = cannon->ShotsFired();
+    if (Cannon* cannon = lvl->GetCannon()) out.shots = cannon->ShotsFired();
     out.chain = 0;
-    if (BubbleQueue* queue = lvl->_queue.Get())
+    if (BubbleQueue* queue = lvl->GetQueue())
         for (const auto& b : queue->GetAllBubbles())
             if (b) ++out.chain;
 }
@@ -137,19 +140,48 @@ bool LoadReplay(Options& options) {
     return true;
 }
 
-int RunGame(const Options& givenOptions, eng::Platform& platform, RunSummary& summary,
-            const RunHooks& hooks) {
-    Options options = givenOptions;
+// The run's state between its steps, and the steps of Begin in the order they happen.
+struct GameRun::State {
+    Options options;
+    eng::Platform& platform;
+    RunHooks hooks;
+    bool replaying = false;
+    bool singleLevel = false;
+    bool stopAtLevelEnd = false;
+    bool holdWhileUnfocused = false;
+    bool began = false;
+    bool ended = false;
+    bool endScreenShown = false;
+    uint64_t frameLimit = 0;
+    fs::path dataDir;
+    int failure = 0;  // the exit code when Begin failed
+
+    std::unique_ptr<eng::World> world;
+    std::shared_ptr<scenes::GameContent> content;
+    RecordingWriter recorder;
+    LevelWatch watch;
+    std::unique_ptr<EventRouter> router;
+    ReplayFeed feed;
+
+    State(const Options& o, eng::Platform& p, const RunHooks& h) : options(o), platform(p), hooks(h) {}
+
+    bool PrepareOptions();
+    void OpenSettings();
+    bool OpenRecording();
+    bool InstallScenes();
+    void WatchLevels();
+    bool LoadFirstScene();
+    void ChooseFrameLimit();
+    void ConnectInput();
+    bool EndScreenShowing() const;
+};
+
+bool GameRun::State::PrepareOptions() {
     if (!options.logFile.empty()) eng::Log::OpenFile(options.logFile);
-    const bool replaying = !options.replay.empty();
-    if (replaying && !options.replayData && !LoadReplay(options)) return 1;
+    replaying = !options.replay.empty();
+    if (replaying && !options.replayData && !LoadReplay(options)) return false;
     eng::Random::Seed(options.seed.value_or(1));
-
-    eng::World world;
-    eng::Camera::SetScreenSize(world, platform.ScreenWidth(), platform.ScreenHeight());
-    if (hooks.started) hooks.started(world);
-
-    const bool singleLevel = !options.levelFile.empty();
+    singleLevel = !options.levelFile.empty();
     // Absolute, so that the track beside a relative level file is found and a recording
     // names the file wherever it is replayed from.
     if (singleLevel) {
@@ -157,9 +189,13 @@ int RunGame(const Options& givenOptions, eng::Platform& platform, RunSummary& su
         fs::path file = fs::absolute(options.levelFile, ec);
         if (!ec) options.levelFile = file.lexically_normal().string();
     }
-    const fs::path dataDir =
+    dataDir =
         options.dataDir.empty() ? eng::SettingsStore::DefaultPath().parent_path() : fs::path(options.dataDir);
-    auto& settings = world.System<eng::SettingsStore>();
+    return true;
+}
+
+void GameRun::State::OpenSettings() {
+    auto& settings = world->System<eng::SettingsStore>();
     if (replaying) {
         // A replay starts from the progress the recorded run had and saves nothing, nor does
         // it add to the player's game events.
@@ -169,91 +205,106 @@ int RunGame(const Options& givenOptions, eng::Platform& platform, RunSummary& su
             settings.SetInt(LevelManager::COMPLETED_LEVELS_KEY, *options.replayData->completedLevels);
         eng::Log::Info("Replaying " + options.replay + ": saved progress is left as it is");
         GameEventsManager::SetOutputFile({});
+        Korvo::KorvoMain::SetAnalyticsProviders({});
+        return;
+    }
+    if (singleLevel) {
+        // A level tried out on its own is no step of the player's progress.
+        eng::Log::Info("Playing " + options.levelFile + " on its own: saved progress is left as it is");
     } else {
-        if (singleLevel) {
-            // A level tried out on its own is no step of the player's progress.
-            eng::Log::Info("Playing " + options.levelFile + " on its own: saved progress is left as it is");
-        } else {
-            settings.Open(dataDir / "settings.json");
-        }
-        GameEventsManager::SetOutputFile(dataDir / "events.jsonl");
+        settings.Open(dataDir / "settings.json");
     }
+    GameEventsManager::SetOutputFile(dataDir / "events.jsonl");
+    // Taken up by the framework's start-up in the first scene.
+    if (hooks.analyticsToLog)
+        Korvo::KorvoMain::SetAnalyticsProviders(
+            {[] { return std::make_unique<Korvo::Analytics::LogAnalyticsProvider>(); }});
+    else
+        Korvo::KorvoMain::SetAnalyticsProviders({[file = dataDir / "analytics.jsonl"] {
+            return std::make_unique<Korvo::Analytics::JsonLinesAnalyticsProvider>(file);
+        }});
+}
 
-    // What the run starts from, for a recording; its touches are kept as the input applies them.
-    RecordingWriter recorder;
-    if (!options.record.empty()) {
-        Recording header;
-        header.seed = options.seed.value_or(1);
-        header.screenWidth = platform.ScreenWidth();
-        header.screenHeight = platform.ScreenHeight();
-        header.levelFile = options.levelFile;
-        header.level = options.level.value_or(0);
-        if (settings.HasKey(LevelManager::CURRENT_LEVEL_KEY))
-            header.currentLevel = settings.GetInt(LevelManager::CURRENT_LEVEL_KEY);
-        if (settings.HasKey(LevelManager::COMPLETED_LEVELS_KEY))
-            header.completedLevels = settings.GetInt(LevelManager::COMPLETED_LEVELS_KEY);
-        std::string error;
-        if (!recorder.Open(options.record, header, error)) {
-            eng::Log::Error(error + "; the run does not start");
-            Summarise(world, LevelWatch{}, summary);
-            return 1;
-        }
-        world.System<eng::TouchInput>().SetRawObserver(
-            [&recorder](uint64_t frame, int finger, eng::TouchPhase phase, eng::Vec2 position) {
-                recorder.Add({frame, finger, phase, position});
-            });
-        eng::Log::Info("Recording the run's touches to " + options.record);
+// What the run starts from, for a recording; its touches are kept as the input applies them.
+bool GameRun::State::OpenRecording() {
+    if (options.record.empty()) return true;
+    auto& settings = world->System<eng::SettingsStore>();
+    Recording header;
+    header.seed = options.seed.value_or(1);
+    header.screenWidth = platform.ScreenWidth();
+    header.screenHeight = platform.ScreenHeight();
+    header.levelFile = options.levelFile;
+    header.level = options.level.value_or(0);
+    if (settings.HasKey(LevelManager::CURRENT_LEVEL_KEY))
+        header.currentLevel = settings.GetInt(LevelManager::CURRENT_LEVEL_KEY);
+    if (settings.HasKey(LevelManager::COMPLETED_LEVELS_KEY))
+        header.completedLevels = settings.GetInt(LevelManager::COMPLETED_LEVELS_KEY);
+    std::string error;
+    if (!recorder.Open(options.record, header, error)) {
+        eng::Log::Error(error + "; the run does not start");
+        return false;
     }
+    world->System<eng::TouchInput>().SetRawObserver(
+        [this](uint64_t frame, int finger, eng::TouchPhase phase, eng::Vec2 position) {
+            recorder.Add({frame, finger, phase, position});
+        });
+    eng::Log::Info("Recording the run's touches to " + options.record);
+    return true;
+}
 
-    auto content = scenes::LoadGameContent(content::ContentDir());
-    const bool installed = singleLevel ? scenes::InstallSingleLevelBuilder(world, content, options.levelFile)
-                                       : scenes::InstallSceneBuilder(world, content);
-    LevelWatch watch;
+bool GameRun::State::InstallScenes() {
+    content = scenes::LoadGameContent(content::ContentDir());
+    const bool installed = singleLevel ? scenes::InstallSingleLevelBuilder(*world, content, options.levelFile)
+                                       : scenes::InstallSceneBuilder(*world, content);
     if (!installed) {
         eng::Log::Error("There is no level to play");
-        Summarise(world, watch, summary);
-        return 1;
+        return false;
     }
+    return true;
+}
 
-    auto& scenes = world.System<eng::SceneManager>();
-    scenes.SubscribeLoaded([&](int buildIndex, const std::string&) {
+// Each level scene's first end is what the summary reports.
+void GameRun::State::WatchLevels() {
+    auto& scenes = world->System<eng::SceneManager>();
+    scenes.SubscribeLoaded([this, &scenes](int buildIndex, const std::string&) {
         watch = LevelWatch{};
         watch.buildIndex = buildIndex;
+        endScreenShown = false;
         CustomLevel* lvl = FindLevel(scenes);
         if (!lvl) return;
         watch.level = lvl;
         eng::Ref<CustomLevel> ref(lvl);
-        lvl->onLevelEnd.AddListener([&watch, ref](bool won) {
+        lvl->onLevelEnd.AddListener([this, ref](bool won) {
             if (watch.level == ref && watch.result == "running") watch.result = won ? "won" : "lost";
         });
     });
+}
 
-    bool started = false;
+bool GameRun::State::LoadFirstScene() {
+    auto& scenes = world->System<eng::SceneManager>();
     if (singleLevel || (options.level && *options.level > 0)) {
         // A run asked to start at a level goes straight to it.
-        scenes::CreateSurvivors(world, *content);
+        scenes::CreateSurvivors(*world, *content);
         StaticSceneLoader::initialised = true;
-        started = scenes.LoadScene(singleLevel ? 1 : *options.level);
-    } else {
-        // The normal start: "Loading" loads the saved level in the background, then shows it.
-        StaticSceneLoader::ResetAll();
-        started = scenes.LoadScene(StaticSceneLoader::LOADING_SCENE);
+        return scenes.LoadScene(singleLevel ? 1 : *options.level);
     }
-    if (!started) {
-        Summarise(world, watch, summary);
-        return 1;
-    }
+    // The normal start: "Loading" loads the saved level in the background, then shows it.
+    StaticSceneLoader::ResetAll();
+    return scenes.LoadScene(StaticSceneLoader::LOADING_SCENE);
+}
 
+void GameRun::State::ChooseFrameLimit() {
     const bool window = !options.headless && !options.offscreen;
-    const bool stopAtLevelEnd = singleLevel || options.oneLevel;
-    uint64_t frames = options.frames;
-    if (frames == 0 && replaying) frames = options.replayData->frames;
-    if (frames == 0 && !window) frames = stopAtLevelEnd ? kLevelFileFrameCap : kDefaultFrames;
+    stopAtLevelEnd = singleLevel || options.oneLevel;
+    frameLimit = options.frames;
+    if (frameLimit == 0 && replaying) frameLimit = options.replayData->frames;
+    if (frameLimit == 0 && !window) frameLimit = stopAtLevelEnd ? kLevelFileFrameCap : kDefaultFrames;
+}
 
-    EventRouter router(world);
-    ReplayFeed feed;
+void GameRun::State::ConnectInput() {
+    router = std::make_unique<EventRouter>(*world);
     if (replaying) {
-        router.replaying = true;
+        router->replaying = true;
         feed.recording = options.replayData.get();
         const Recording& r = *feed.recording;
         if (r.screenWidth != platform.ScreenWidth() || r.screenHeight != platform.ScreenHeight()) {
@@ -267,38 +318,109 @@ int RunGame(const Options& givenOptions, eng::Platform& platform, RunSummary& su
         }
         if (options.autoplay) eng::Log::Warning("--autoplay is ignored while a recording plays");
     } else if (options.autoplay) {
-        world.System<bot::AutoPlayer>().Start({.seed = uint32_t(options.seed.value_or(1))});
+        world->System<bot::AutoPlayer>().Start({.seed = uint32_t(options.seed.value_or(1))});
     }
-
     // Recorded and replayed runs step whole frames only while the window has focus: what the
     // recording keeps is touches, and a frame stepped unfocused would be one it cannot repeat.
-    const bool holdWhileUnfocused = replaying || recorder.IsOpen();
-    while ((frames == 0 || world.Clock().frameCount < frames) && platform.PollEvents(router)) {
-        if (holdWhileUnfocused && !router.focused) {
-            platform.FrameSeconds();
-            platform.Present(world);
-            continue;
-        }
-        feed.Feed(world, world.Clock().frameCount + 1);
-        world.Step(platform.FrameSeconds());
-        if (hooks.presenting) hooks.presenting(world, world.Clock().frameCount);
-        platform.Present(world);
-        if (hooks.presented) hooks.presented(world, world.Clock().frameCount);
-        if (stopAtLevelEnd)
-            if (UserInterfaceManager* ui = UserInterfaceManager::Instance())
-                if (ui->CurrentScreen() == UserInterfaceManager::Screen::Win ||
-                    ui->CurrentScreen() == UserInterfaceManager::Screen::Lose)
-                    break;
+    holdWhileUnfocused = replaying || recorder.IsOpen();
+}
+
+bool GameRun::State::EndScreenShowing() const {
+    UserInterfaceManager* ui = UserInterfaceManager::Instance();
+    return ui && (ui->CurrentScreen() == UserInterfaceManager::Screen::Win ||
+                  ui->CurrentScreen() == UserInterfaceManager::Screen::Lose);
+}
+
+GameRun::GameRun(const Options& options, eng::Platform& platform, const RunHooks& hooks)
+    : _s(std::make_unique<State>(options, platform, hooks)) {}
+
+GameRun::~GameRun() = default;
+
+bool GameRun::Begin() {
+    State& s = *_s;
+    s.began = true;
+    s.failure = 1;
+    if (!s.PrepareOptions()) return false;
+    s.world = std::make_unique<eng::World>();
+    eng::Camera::SetScreenSize(*s.world, s.platform.ScreenWidth(), s.platform.ScreenHeight());
+    if (s.hooks.started) s.hooks.started(*s.world);
+    s.OpenSettings();
+    if (!s.OpenRecording() || !s.InstallScenes()) return false;
+    s.WatchLevels();
+    if (!s.LoadFirstScene()) return false;
+    s.ChooseFrameLimit();
+    s.ConnectInput();
+    s.failure = 0;
+    return true;
+}
+
+bool GameRun::Frame() {
+    State& s = *_s;
+    if (s.failure || !s.world || s.ended) return false;
+    eng::World& world = *s.world;
+    if (s.frameLimit != 0 && world.Clock().frameCount >= s.frameLimit) return false;
+    if (!s.platform.PollEvents(*s.router)) return false;
+    if (s.holdWhileUnfocused && !s.router->focused) {
+        s.platform.FrameSeconds();
+        s.platform.Present(world);
+        return true;
     }
-    if (stopAtLevelEnd && options.frames == 0 && world.Clock().frameCount >= kLevelFileFrameCap)
+    s.feed.Feed(world, world.Clock().frameCount + 1);
+    world.Step(s.platform.FrameSeconds());
+    if (s.hooks.presenting) s.hooks.presenting(world, world.Clock().frameCount);
+    s.platform.Present(world);
+    if (s.hooks.presented) s.hooks.presented(world, world.Clock().frameCount);
+    const bool endScreen = s.EndScreenShowing();
+    if (endScreen && !s.endScreenShown && s.hooks.levelEnded) s.hooks.levelEnded(world, Summary());
+    s.endScreenShown = endScreen;
+    return !(s.stopAtLevelEnd && endScreen);
+}
+
+int GameRun::End(RunSummary& summary) {
+    State& s = *_s;
+    if (!s.world) {
+        summary = RunSummary{};
+        return 1;
+    }
+    if (s.ended) {
+        summary = Summary();
+        return s.failure;
+    }
+    if (s.failure) {
+        summary = Summary();
+        s.ended = true;
+        return s.failure;
+    }
+    eng::World& world = *s.world;
+    if (s.stopAtLevelEnd && s.options.frames == 0 && world.Clock().frameCount >= kLevelFileFrameCap)
         eng::Log::Warning("The level did not end within " + std::to_string(kLevelFileFrameCap) + " frames");
-    if (hooks.finished) hooks.finished(world);
+    if (s.hooks.finished) s.hooks.finished(world);
     world.System<eng::TouchInput>().SetRawObserver({});
-    recorder.Finish(world.Clock().frameCount);
-    if (!replaying) settings.Save();
-    Summarise(world, watch, summary);
+    s.recorder.Finish(world.Clock().frameCount);
+    if (!s.replaying) world.System<eng::SettingsStore>().Save();
+    summary = Summary();
     StaticSceneLoader::ResetAll();
+    Korvo::KorvoMain::SetAnalyticsProviders({});
+    s.ended = true;
     return 0;
+}
+
+RunSummary GameRun::Summary() const {
+    RunSummary out;
+    if (_s->world) Summarise(*_s->world, _s->watch, out);
+    return out;
+}
+
+eng::World* GameRun::WorldOrNull() {
+    return _s->ended ? nullptr : _s->world.get();
+}
+
+int RunGame(const Options& options, eng::Platform& platform, RunSummary& summary, const RunHooks& hooks) {
+    GameRun run(options, platform, hooks);
+    if (run.Begin())
+        while (run.Frame()) {
+        }
+    return run.End(summary);
 }
 
 }  // namespace bt

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/Options.h"
@@ -46,8 +47,13 @@ struct RunHooks {
     std::function<void(eng::World&, uint64_t frame)> presenting;
     // Frame `frame` has been presented.
     std::function<void(eng::World&, uint64_t frame)> presented;
+    // A level's win or lose screen has just shown; `summary` is the run's state at that frame.
+    std::function<void(eng::World&, const RunSummary& summary)> levelEnded;
     // The last frame has been presented; the world still lives.
     std::function<void(eng::World&)> finished;
+    // Where the framework's analytics events go: false, one JSON object a line to
+    // analytics.jsonl in the data folder; true, the engine's log (the console in a browser).
+    bool analyticsToLog = false;
 };
 
 // Reads the recording that --replay names into options.replayData and takes the run's seed,
@@ -59,5 +65,34 @@ bool LoadReplay(Options& options);
 // win or lose screen has shown. Returns the exit code: 0, or 1 when there is no level to play
 // or the recording to replay or to write is unusable. `summary` is filled in either case.
 int RunGame(const Options& options, eng::Platform& platform, RunSummary& summary, const RunHooks& hooks = {});
+
+// The same run in three steps, for a front end that owns the loop (a browser calls one frame
+// per animation frame): Begin once, Frame until it returns false, End once. RunGame is
+// exactly Begin, Frame while true, End.
+class GameRun {
+public:
+    GameRun(const Options& options, eng::Platform& platform, const RunHooks& hooks = {});
+    ~GameRun();
+    GameRun(const GameRun&) = delete;
+    GameRun& operator=(const GameRun&) = delete;
+
+    // Everything up to the first frame: data folder, content, the first scene. False when the
+    // run cannot start (End then returns 1).
+    bool Begin();
+    // Polls the platform's events and steps, presents one frame. False once the run is over
+    // (frame limit, window closed, or the level's end for a single-level run).
+    bool Frame();
+    // Saves, closes the recording, fills in `summary`; returns the exit code.
+    int End(RunSummary& summary);
+
+    // The run's state now, as the summary line would report it.
+    RunSummary Summary() const;
+    // Null before Begin and after End.
+    eng::World* WorldOrNull();
+
+private:
+    struct State;
+    std::unique_ptr<State> _s;
+};
 
 }  // namespace bt

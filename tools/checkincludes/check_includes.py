@@ -55,8 +55,8 @@ class Tree:
     def rel(self, path):
         return os.path.relpath(path, self.root).replace(os.sep, '/')
 
-    def read(self, folder):
-        path = os.path.join(self.root, folder, 'CMakeLists.txt') if folder else os.path.join(self.root, 'CMakeLists.txt')
+    def read(self, folder, file='CMakeLists.txt'):
+        path = os.path.join(self.root, folder, file)
         if not os.path.exists(path):
             return
         for name, args in commands(path):
@@ -71,6 +71,9 @@ class Tree:
                         found.append(self.rel(dp))
                 for d in sorted(found, key=lambda d: d + '/CMakeLists.txt'):
                     self.read(d)
+            elif name == 'include' and args and args[0].startswith('${CMAKE_CURRENT_SOURCE_DIR}/'):
+                # A folder's own .cmake part (a platform's targets) belongs to that folder.
+                self.read(folder, args[0][len('${CMAKE_CURRENT_SOURCE_DIR}/'):])
             elif name == 'add_subdirectory':
                 self.read(self.rel(os.path.join(self.root, folder, args[0])))
             elif name in DEFINERS and args:
@@ -86,7 +89,14 @@ class Tree:
     def define(self, folder, name, args):
         target = args[0]
         if target in self.folder:
-            self.faults.append(f'{folder}/CMakeLists.txt: {target} is defined twice')
+            # The branches of one folder's if/else may each define it (desktop and web);
+            # its dependencies are then those of every branch.
+            if self.folder[target] != folder:
+                self.faults.append(f'{folder}/CMakeLists.txt: {target} is defined twice')
+                return
+            keyword = DEFINERS[name]
+            if keyword and keyword in args:
+                self.add_deps(folder, target, args[args.index(keyword) + 1:])
             return
         self.folder[target] = folder
         self.order.append(target)

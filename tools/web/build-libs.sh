@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tools/deps.sh
-bt_ensure_packages
+bt_ensure_packages "${BT_WEB_PACKAGES[@]}"
 # emcc runs its optimiser passes through node and needs Debian's node modules there.
 export NODE_PATH=/usr/share/nodejs
 jobs=${BT_WEB_JOBS:-$(nproc)}

@@ -3,6 +3,7 @@
 #include "engine/backend/gles/GlesRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -13,17 +14,70 @@
 
 namespace eng {
 
+namespace {
+
+// The area of a convex polygon inside the rectangle (0, 0) to (w, h).
+float ClippedArea(const Vec2 (&quad)[4], float w, float h) {
+    Vec2 buf[2][12];
+    int n = 4;
+    for (int i = 0; i < 4; ++i) buf[0][i] = quad[i];
+    int from = 0;
+    // One edge of the rectangle at a time: keep what is inside it.
+    for (int edge = 0; edge < 4 && n > 0; ++edge) {
+        auto inside = [&](Vec2 p) {
+            switch (edge) {
+                case 0:
+                    return p.x >= 0;
+                case 1:
+                    return p.x <= w;
+                case 2:
+                    return p.y >= 0;
+                default:
+                    return p.y <= h;
+            }
+        };
+        auto cross = [&](Vec2 p, Vec2 q) {
+            float t = edge == 0   ? (0 - p.x) / (q.x - p.x)
+                      : edge == 1 ? (w - p.x) / (q.x - p.x)
+                      : edge == 2 ? (0 - p.y) / (q.y - p.y)
+                                  : (h - p.y) / (q.y - p.y);
+            return Vec2{p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t};
+        };
+        int m = 0;
+        const Vec2* in = buf[from];
+        Vec2* out = buf[1 - from];
+        for (int i = 0; i < n; ++i) {
+            Vec2 p = in[i], q = in[(i + 1) % n];
+            bool pin = inside(p), qin = inside(q);
+            if (pin) out[m++] = p;
+            if (pin != qin) out[m++] = cross(p, q);
+        }
+        n = m;
+        from = 1 - from;
+    }
+    float area = 0;
+    for (int i = 0; i < n; ++i) {
+        Vec2 p = buf[from][i], q = buf[from][(i + 1) % n];
+        area += p.x * q.y - q.x * p.y;
+    }
+    return std::fabs(area) * 0.5f;
+}
+
+}  // namespace
+
 GlesRenderer::~GlesRenderer() {
     _textures.Release();
     if (_fontTexture) glDeleteTextures(1, &_fontTexture);
     if (_vertexBuffer) glDeleteBuffers(1, &_vertexBuffer);
     if (_indexBuffer) glDeleteBuffers(1, &_indexBuffer);
-    if (_program.program) glDeleteProgram(_program.program);
+    if (_ballTexture) glDeleteTextures(1, &_ballTexture);
+    if (_dotTexture) glDeleteTextures(1, &_dotTexture);
+    DeleteShadePrograms(_programs);
 }
 
 bool GlesRenderer::Init(const std::filesystem::path& fontFile, std::string& error) {
     if (Ready()) return true;
-    if (!BuildBatchProgram(_program, error)) return false;
+    if (!BuildShadePrograms(_programs, error)) return false;
     _saturationId = Material::PropertyId("_Saturation");
     _brightnessId = Material::PropertyId("_Brightness");
 
@@ -45,6 +99,11 @@ bool GlesRenderer::Init(const std::filesystem::path& fontFile, std::string& erro
                  GL_STATIC_DRAW);
     glGenBuffers(1, &_vertexBuffer);
     _textures.Init();
+    // Big enough for the largest ball a phone shows without magnifying it.
+    _ballMipmapped =
+        GlesTextureCache::Upload(_ballTexture, MakeLitBallImage(kBallPictureSize), TextureWrap::Clamp, true);
+    _dotMipmapped =
+        GlesTextureCache::Upload(_dotTexture, MakeSoftDotImage(kDotPictureSize), TextureWrap::Clamp, true);
 
     std::filesystem::path font = fontFile.empty() ? SdfFont::DefaultFontFile() : fontFile;
     if (font.empty())
@@ -59,6 +118,7 @@ bool GlesRenderer::Init(const std::filesystem::path& fontFile, std::string& erro
     _batches.reserve(64);
     _stripPoints.reserve(256);
     _stripWidths.reserve(256);
+    _stripOffsets.reserve(256);
     if (GLenum e = glGetError(); e != GL_NO_ERROR) {
         error = "GL error " + std::to_string(e) + " while setting up the renderer";
         return false;
@@ -123,19 +183,27 @@ void GlesRenderer::Render(World& world, const DrawList& list) {
     if (bars) glDisable(GL_SCISSOR_TEST);
 }
 
-GlesRenderer::TextureChoice GlesRenderer::Choose(TextureId id) {
-    if (id) {
-        if (GLuint t = _textures.Get(_library, id)) return {t, false, {}};
+void GlesRenderer::Use(ShadeMode mode, GLuint texture, bool blend, bool shrink) {
+    if (!_batches.empty()) {
+        const Batch& b = _batches.back();
+        if (b.mode == mode && b.texture == texture && b.blend == blend && b.shrink == shrink) return;
     }
-    // Untextured: keep sampling the running batch's texture where it has a white texel.
-    if (_fontTexture && !_batches.empty() && _batches.back().texture == _fontTexture)
-        return {_fontTexture, true, _font.WhiteUv()};
-    return {_textures.White(), true, {0.5f, 0.5f}};
+    _batches.push_back({mode, blend, shrink, texture, uint32_t(_vertices.size() / 4), 0});
 }
 
-void GlesRenderer::Use(GLuint texture) {
-    if (_batches.empty() || _batches.back().texture != texture)
-        _batches.push_back({texture, uint32_t(_vertices.size() / 4), 0});
+void GlesRenderer::SetShrinking(GLuint texture, bool shrink) {
+    auto it =
+        std::find_if(_shrinking.begin(), _shrinking.end(), [texture](auto& e) { return e.first == texture; });
+    if (it == _shrinking.end()) {
+        if (!shrink) return;  // uploaded reading no mipmaps
+        _shrinking.push_back({texture, false});
+        it = _shrinking.end() - 1;
+    }
+    if (it->second == shrink) return;
+    // Mipmaps cost a software GL a good part of each pixel: only a texture drawn much smaller
+    // than it is reads them, to keep it from shimmering.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, shrink ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    it->second = shrink;
 }
 
 void GlesRenderer::AddQuad(const BatchVertex& a, const BatchVertex& b, const BatchVertex& c,
@@ -146,6 +214,12 @@ void GlesRenderer::AddQuad(const BatchVertex& a, const BatchVertex& b, const Bat
     _vertices.push_back(d);
     ++_batches.back().quadCount;
     ++_stats.quads;
+    if (_countFragments) {
+        const Vec2 quad[4] = {{a.x, a.y}, {b.x, b.y}, {c.x, c.y}, {d.x, d.y}};
+        const float screen = float(_screenWidth) * float(_screenHeight);
+        _stats.fragments[size_t(_batches.back().mode)] +=
+            ClippedArea(quad, float(_screenWidth), float(_screenHeight)) / std::max(screen, 1.0f);
+    }
 }
 
 void GlesRenderer::Flush() {
@@ -154,11 +228,10 @@ void GlesRenderer::Flush() {
         GlesTextureCache::Upload(_fontTexture, _font.AtlasImage(), TextureWrap::Clamp, false);
         _fontRevision = _font.Revision();
     }
-    glUseProgram(_program.program);
-    glUniform2f(_program.screenScale, 2.0f / float(_screenWidth), 2.0f / float(_screenHeight));
-    glUniform1i(_program.texture, 0);
+    // The ball picture stays on unit 1 for the frame; unit 0 takes each batch's texture.
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, _ballTexture);
     glActiveTexture(GL_TEXTURE0);
-    glEnable(GL_BLEND);
     // Colour blends by alpha; the framebuffer's alpha stays opaque for screenshots.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
@@ -171,28 +244,57 @@ void GlesRenderer::Flush() {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
     for (GLuint a = 0; a < 4; ++a) glEnableVertexAttribArray(a);
 
+    // Screen pixels to clip space.
+    const float kx = 2.0f / float(_screenWidth), ky = 2.0f / float(_screenHeight);
+    const ShadeProgram* current = nullptr;
+    GLuint boundTexture = 0;
+    int blending = -1;
     auto stride = GLsizei(sizeof(BatchVertex));
     for (const Batch& batch : _batches) {
         if (batch.quadCount == 0) continue;
-        glBindTexture(GL_TEXTURE_2D, batch.texture);
+        const ShadeProgram& program = _programs[size_t(batch.mode)];
+        if (current != &program) {
+            glUseProgram(program.program);
+            glUniform3f(program.toClipX, kx, 0, -1);
+            glUniform3f(program.toClipY, 0, ky, -1);
+            current = &program;
+        }
+        if (batch.texture && batch.texture != boundTexture) {
+            glBindTexture(GL_TEXTURE_2D, batch.texture);
+            boundTexture = batch.texture;
+        }
+        if (batch.texture && batch.mode == ShadeMode::Textured) SetShrinking(batch.texture, batch.shrink);
+        if (batch.mode == ShadeMode::Ball || batch.mode == ShadeMode::PaintedBall) {
+            glActiveTexture(GL_TEXTURE1);
+            SetShrinking(_ballTexture, batch.shrink && _ballMipmapped);
+            glActiveTexture(GL_TEXTURE0);
+        }
+        if (int(batch.blend) != blending) {
+            if (batch.blend)
+                glEnable(GL_BLEND);
+            else
+                glDisable(GL_BLEND);
+            blending = int(batch.blend);
+        }
         for (uint32_t done = 0; done < batch.quadCount; done += kMaxQuadsPerDraw) {
             uint32_t n = std::min(kMaxQuadsPerDraw, batch.quadCount - done);
             // No base vertex in GLES2: the attribute pointers move to the batch instead.
             size_t base = size_t(batch.firstQuad + done) * 4 * sizeof(BatchVertex);
             auto at = [base](size_t field) { return reinterpret_cast<const void*>(base + field); };
-            glVertexAttribPointer(BatchProgram::kPosition, 2, GL_FLOAT, GL_FALSE, stride,
+            glVertexAttribPointer(ShadeProgram::kPosition, 2, GL_FLOAT, GL_FALSE, stride,
                                   at(offsetof(BatchVertex, x)));
-            glVertexAttribPointer(BatchProgram::kUv, 2, GL_FLOAT, GL_FALSE, stride,
+            glVertexAttribPointer(ShadeProgram::kUv, 2, GL_FLOAT, GL_FALSE, stride,
                                   at(offsetof(BatchVertex, u)));
-            glVertexAttribPointer(BatchProgram::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+            glVertexAttribPointer(ShadeProgram::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                                   at(offsetof(BatchVertex, r)));
-            glVertexAttribPointer(BatchProgram::kShape, 4, GL_FLOAT, GL_FALSE, stride,
+            glVertexAttribPointer(ShadeProgram::kShape, 3, GL_FLOAT, GL_FALSE, stride,
                                   at(offsetof(BatchVertex, sx)));
             glDrawElements(GL_TRIANGLES, GLsizei(n * 6), GL_UNSIGNED_SHORT, nullptr);
             ++_stats.drawCalls;
         }
     }
     for (GLuint a = 0; a < 4; ++a) glDisableVertexAttribArray(a);
+    glEnable(GL_BLEND);
 }
 
 void GlesRenderer::ReadPixels(Image& out) const {

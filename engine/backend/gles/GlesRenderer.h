@@ -1,7 +1,8 @@
 // The GLES2 renderer: draws a world's sorted draw list into the bound framebuffer through
 // the main camera (world items) or straight in screen pixels (screen items). Every item is
-// turned into quads of one vertex format and one program; consecutive items that sample the
-// same texture go out in one draw call, in the list's order, alpha blended.
+// turned into quads of one vertex format, shaded by the cheapest program that draws it
+// (GlesShaders.h); consecutive items of the same program, texture and blending go out in one
+// draw call, in the list's order. Only items that can show what is behind them are blended.
 //
 // Needs a current GLES2 (or WebGL 1) context while it lives. Its storage is kept between
 // frames, so once a scene has reached its size a frame allocates nothing.
@@ -32,6 +33,14 @@ public:
         int items = 0;
         int quads = 0;
         int drawCalls = 0;
+        // Screens of fragments the quads covered, by ShadeMode; counted only while
+        // SetCountFragments is on (it costs a clipping per quad).
+        float fragments[kShadeModeCount] = {};
+        float Overdraw() const {
+            float sum = 0;
+            for (float f : fragments) sum += f;
+            return sum;
+        }
     };
 
     GlesRenderer() = default;
@@ -39,10 +48,10 @@ public:
     GlesRenderer(const GlesRenderer&) = delete;
     GlesRenderer& operator=(const GlesRenderer&) = delete;
 
-    // Compiles the program and makes the buffers; false with `error` set when GL refuses.
+    // Compiles the programs and makes the buffers; false with `error` set when GL refuses.
     // A missing font is not an error: text is then left out, with a warning.
     bool Init(const std::filesystem::path& fontFile, std::string& error);
-    bool Ready() const { return _program.program != 0; }
+    bool Ready() const { return _programs[0].program != 0; }
 
     // The framebuffer's size in pixels; the world's screen is stretched over it.
     void SetViewport(int width, int height) { SetViewport(0, 0, width, height); }
@@ -57,6 +66,7 @@ public:
     void ReadPixels(Image& out) const;
 
     const FrameStats& LastFrame() const { return _stats; }
+    void SetCountFragments(bool count) { _countFragments = count; }
     SdfFont& Font() { return _font; }
 
     // How many quads one draw call takes at most (16-bit indices).
@@ -78,31 +88,37 @@ private:
         }
     };
     struct Batch {
-        GLuint texture;
+        ShadeMode mode;
+        bool blend;
+        bool shrink;     // its texture (balls: the ball picture) drawn at under half size: mipmaps
+        GLuint texture;  // 0 for Flat and Ball
         uint32_t firstQuad;
         uint32_t quadCount;
     };
-    // The texture an item samples and, for untextured items, the texel that reads white.
-    struct TextureChoice {
-        GLuint texture;
-        bool untextured;
-        Vec2 whiteUv;
-    };
 
-    TextureChoice Choose(TextureId id);
-    void Use(GLuint texture);
+    // A library texture on the GPU, or null for none.
+    const GlesTexture* Texture(TextureId id) { return id ? _textures.Get(_library, id) : nullptr; }
+    void Use(ShadeMode mode, GLuint texture, bool blend, bool shrink = false);
+    // Makes `texture` (bound on the active unit) read its mipmaps or not.
+    void SetShrinking(GLuint texture, bool shrink);
     void AddQuad(const BatchVertex& a, const BatchVertex& b, const BatchVertex& c, const BatchVertex& d);
 
     void EmitItem(const DrawList& list, const DrawItem& item, const Projection& proj);
-    void EmitRect(const DrawItem& item, const Projection& proj, ShadeMode mode, const Rgba& color);
+    void EmitRect(const DrawItem& item, const Projection& proj, bool ball, const Rgba& color);
+    // A rectangle whose texture changes along v only, as bands of vertex colours.
+    void EmitBands(const DrawItem& item, const GlesTexture& texture, Vec2 center, Vec2 ax, Vec2 ay);
     void EmitStrip(const DrawList& list, const DrawItem& item, const Projection& proj);
     void EmitParticles(const DrawList& list, const DrawItem& item, const Projection& proj);
     void EmitText(const DrawList& list, const DrawItem& item, const Projection& proj);
     void Flush();
 
-    BatchProgram _program;
+    ShadePrograms _programs;
     GLuint _vertexBuffer = 0, _indexBuffer = 0;
     GlesTextureCache _textures;
+    GLuint _ballTexture = 0, _dotTexture = 0;
+    bool _ballMipmapped = false, _dotMipmapped = false;
+    static constexpr int kBallPictureSize = 128, kDotPictureSize = 64;
+    std::vector<std::pair<GLuint, bool>> _shrinking;  // textures now reading their mipmaps
     SdfFont _font;
     GLuint _fontTexture = 0;
     uint32_t _fontRevision = 0;
@@ -113,12 +129,14 @@ private:
     std::vector<Batch> _batches;
     std::vector<Vec2> _stripPoints;  // a strip's points in pixels, reused
     std::vector<float> _stripWidths;
+    std::vector<Vec2> _stripOffsets;
     int _viewportX = 0, _viewportY = 0, _viewportWidth = 0, _viewportHeight = 0;
     int _screenWidth = 0, _screenHeight = 0;
     Rgba _ambient;
     FrameStats _stats;
     size_t _vertexBufferBytes = 0;
     int _saturationId = -1, _brightnessId = -1;
+    bool _countFragments = false;
 };
 
 }  // namespace eng

@@ -1,73 +1,149 @@
-// Shader sources of the batch program and their compilation.
+// Shader sources of the renderer's programs and their compilation.
 #include "engine/backend/gles/GlesShaders.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
+
+#include "engine/math/Vec3.h"
 
 namespace eng {
 
 namespace {
 
-const char* const kVertexSource = R"(
-attribute vec2 a_position;
-attribute vec2 a_uv;
+// Every program places its vertices the same way; each passes on only what its pixels read.
+#define BT_POSITION                                                      \
+    "attribute vec2 a_position;\n"                                       \
+    "uniform vec3 u_toClipX;\n"                                          \
+    "uniform vec3 u_toClipY;\n"                                          \
+    "vec4 ClipPosition() {\n"                                            \
+    "    vec3 p = vec3(a_position, 1.0);\n"                              \
+    "    return vec4(dot(u_toClipX, p), dot(u_toClipY, p), 0.0, 1.0);\n" \
+    "}\n"
+
+// Flat and textured pixels are the plainest a GL can shade (and a software GL has quick paths
+// for them): the soft edges of strips are geometry, with alpha falling to 0 across them.
+const char* const kFlatVertex = BT_POSITION R"(
 attribute vec4 a_color;
-attribute vec4 a_shape;
-uniform vec2 u_screenScale;
-varying vec2 v_uv;
 varying vec4 v_color;
-varying vec4 v_shape;
 void main() {
-    v_uv = a_uv;
     v_color = a_color;
-    v_shape = a_shape;
-    gl_Position = vec4(a_position * u_screenScale - 1.0, 0.0, 1.0);
+    gl_Position = ClipPosition();
 }
 )";
 
-// Balls are lit as spheres from the upper left: a diffuse term, a sharp specular point, a
-// broad soft highlight and a darker rim, so they read as glossy at any size. The edge is
-// anti-aliased over `aa`, about a pixel and a half, without derivative extensions.
-const char* const kFragmentSource = R"(
+const char* const kFlatFragment = R"(
+precision mediump float;
+varying vec4 v_color;
+void main() {
+    gl_FragColor = v_color;
+}
+)";
+
+const char* const kTexturedVertex = BT_POSITION R"(
+attribute vec2 a_uv;
+attribute vec4 a_color;
+varying vec2 v_uv;
+varying vec4 v_color;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    gl_Position = ClipPosition();
+}
+)";
+
+const char* const kTexturedFragment = R"(
 precision mediump float;
 uniform sampler2D u_texture;
 varying vec2 v_uv;
 varying vec4 v_color;
-varying vec4 v_shape;
 void main() {
-    vec4 tex = texture2D(u_texture, v_uv);
-    vec4 c = tex * v_color;
-    float mode = v_shape.z;
-    float aa = v_shape.w;
-    vec2 p = v_shape.xy;
-    if (mode < 0.5) {
-        if (aa > 0.0) c.a *= clamp((1.0 - abs(p.y)) / aa, 0.0, 1.0);
-    } else if (mode < 1.5) {
-        float d2 = dot(p, p);
-        float d = sqrt(d2);
-        float edge = 1.0 - smoothstep(1.0 - aa, 1.0, d);
-        vec3 n = vec3(p, sqrt(max(1.0 - d2, 0.0)));
-        vec3 l = normalize(vec3(-0.45, 0.55, 0.70));
-        float diffuse = max(dot(n, l), 0.0);
-        vec3 col = c.rgb * (0.60 + 0.50 * diffuse);
-        col *= mix(1.0, 0.80, smoothstep(0.72, 1.0, d));
-        float spec = pow(max(dot(n, normalize(l + vec3(0.0, 0.0, 1.0))), 0.0), 32.0);
-        vec2 s = p - vec2(-0.30, 0.36);
-        float spot = 1.0 - smoothstep(0.0, 0.45, length(s));
-        col = mix(col, vec3(1.0), 0.30 * spot * spot);
-        col += vec3(0.45) * spec;
-        float lip = smoothstep(0.80, 0.97, d) * max(-p.y, 0.0);
-        col += c.rgb * 0.25 * lip;
-        c = vec4(min(col, vec3(1.0)), c.a * edge);
-    } else if (mode < 2.5) {
-        float f = 1.0 - smoothstep(0.0, 1.0, length(p));
-        c.a *= f * f;
-    } else {
-        float a = smoothstep(0.5 - aa, 0.5 + aa, tex.a);
-        c = vec4(v_color.rgb, v_color.a * a);
-    }
-    gl_FragColor = c;
+    gl_FragColor = texture2D(u_texture, v_uv) * v_color;
 }
 )";
+
+// The ball picture holds the lighting worked out once: how much of the colour shows (red,
+// scaled down by 1.5) and how much white is added (green); alpha is the disc's coverage.
+const char* const kBallVertex = BT_POSITION R"(
+attribute vec4 a_color;
+attribute vec3 a_shape;
+varying vec2 v_ball;
+varying vec4 v_color;
+void main() {
+    v_ball = a_shape.xy * 0.5 + 0.5;
+    v_color = a_color;
+    gl_Position = ClipPosition();
+}
+)";
+
+const char* const kBallFragment = R"(
+precision mediump float;
+uniform sampler2D u_ball;
+varying vec2 v_ball;
+varying vec4 v_color;
+void main() {
+    vec4 lit = texture2D(u_ball, v_ball);
+    gl_FragColor = vec4(min(v_color.rgb * (lit.r * 1.5) + lit.g, 1.0), v_color.a * lit.a);
+}
+)";
+
+const char* const kPaintedBallVertex = BT_POSITION R"(
+attribute vec2 a_uv;
+attribute vec4 a_color;
+attribute vec3 a_shape;
+varying vec2 v_uv;
+varying vec2 v_ball;
+varying vec4 v_color;
+void main() {
+    v_uv = a_uv;
+    v_ball = a_shape.xy * 0.5 + 0.5;
+    v_color = a_color;
+    gl_Position = ClipPosition();
+}
+)";
+
+const char* const kPaintedBallFragment = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+uniform sampler2D u_ball;
+varying vec2 v_uv;
+varying vec2 v_ball;
+varying vec4 v_color;
+void main() {
+    vec4 c = texture2D(u_texture, v_uv) * v_color;
+    vec4 lit = texture2D(u_ball, v_ball);
+    gl_FragColor = vec4(min(c.rgb * (lit.r * 1.5) + lit.g, 1.0), c.a * lit.a);
+}
+)";
+
+const char* const kTextVertex = BT_POSITION R"(
+attribute vec2 a_uv;
+attribute vec4 a_color;
+attribute vec3 a_shape;
+varying vec2 v_uv;
+varying vec4 v_color;
+varying float v_soft;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    v_soft = a_shape.z;
+    gl_Position = ClipPosition();
+}
+)";
+
+const char* const kTextFragment = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+varying vec2 v_uv;
+varying vec4 v_color;
+varying float v_soft;
+void main() {
+    float d = texture2D(u_texture, v_uv).a;
+    gl_FragColor = vec4(v_color.rgb, v_color.a * smoothstep(0.5 - v_soft, 0.5 + v_soft, d));
+}
+)";
+
+#undef BT_POSITION
 
 GLuint Compile(GLenum type, const char* source, std::string& error) {
     GLuint s = glCreateShader(type);
@@ -117,18 +193,113 @@ GLuint BuildProgram(const char* vertexSource, const char* fragmentSource,
     return p;
 }
 
-bool BuildBatchProgram(BatchProgram& out, std::string& error) {
-    GLuint p = BuildProgram(kVertexSource, kFragmentSource,
-                            {{BatchProgram::kPosition, "a_position"},
-                             {BatchProgram::kUv, "a_uv"},
-                             {BatchProgram::kColor, "a_color"},
-                             {BatchProgram::kShape, "a_shape"}},
-                            error);
-    if (!p) return false;
-    out.program = p;
-    out.screenScale = glGetUniformLocation(p, "u_screenScale");
-    out.texture = glGetUniformLocation(p, "u_texture");
+bool BuildShadePrograms(ShadePrograms& out, std::string& error) {
+    struct Sources {
+        const char* vertex;
+        const char* fragment;
+    };
+    const Sources sources[kShadeModeCount] = {{kFlatVertex, kFlatFragment},
+                                              {kTexturedVertex, kTexturedFragment},
+                                              {kBallVertex, kBallFragment},
+                                              {kPaintedBallVertex, kPaintedBallFragment},
+                                              {kTextVertex, kTextFragment}};
+    for (int i = 0; i < kShadeModeCount; ++i) {
+        GLuint p = BuildProgram(sources[i].vertex, sources[i].fragment,
+                                {{ShadeProgram::kPosition, "a_position"},
+                                 {ShadeProgram::kUv, "a_uv"},
+                                 {ShadeProgram::kColor, "a_color"},
+                                 {ShadeProgram::kShape, "a_shape"}},
+                                error);
+        if (!p) {
+            DeleteShadePrograms(out);
+            return false;
+        }
+        ShadeProgram& sp = out[size_t(i)];
+        sp.program = p;
+        sp.toClipX = glGetUniformLocation(p, "u_toClipX");
+        sp.toClipY = glGetUniformLocation(p, "u_toClipY");
+        sp.texture = glGetUniformLocation(p, "u_texture");
+        sp.ballPicture = glGetUniformLocation(p, "u_ball");
+        // Samplers never change unit: set once.
+        glUseProgram(p);
+        if (sp.texture >= 0) glUniform1i(sp.texture, 0);
+        if (sp.ballPicture >= 0) glUniform1i(sp.ballPicture, 1);
+    }
+    glUseProgram(0);
     return true;
+}
+
+namespace {
+
+float SmoothStep(float e0, float e1, float x) {
+    float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
+}
+
+uint8_t Byte(float v) {
+    return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+}  // namespace
+
+Image MakeLitBallImage(int size) {
+    Image img;
+    img.width = img.height = size;
+    img.pixels.resize(size_t(size) * size_t(size) * 4);
+    const Vec3 l = Vec3{-0.45f, 0.55f, 0.70f}.Normalized();
+    const Vec3 h = (l + Vec3{0, 0, 1}).Normalized();
+    // The disc's edge is soft over about a texel and a half; filtering does the rest.
+    const float aa = 3.0f / float(size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float px = (float(x) + 0.5f) / float(size) * 2 - 1, py = (float(y) + 0.5f) / float(size) * 2 - 1;
+            const float d = std::sqrt(px * px + py * py);
+            const float edge = 1 - SmoothStep(1 - aa, 1, d);
+            // Outside the disc the rim's light goes on, so filtered edges keep its colour.
+            if (d > 1) {
+                px /= d;
+                py /= d;
+            }
+            const float d2 = std::min(px * px + py * py, 1.0f), dc = std::sqrt(d2);
+            const Vec3 n{px, py, std::sqrt(std::max(1 - d2, 0.0f))};
+            const float diffuse = std::max(Vec3::Dot(n, l), 0.0f);
+            float shade = (0.60f + 0.50f * diffuse) * (1 + (0.80f - 1) * SmoothStep(0.72f, 1, dc));
+            const float spec = std::pow(std::max(Vec3::Dot(n, h), 0.0f), 32.0f);
+            const float sx = px + 0.30f, sy = py - 0.36f;
+            const float spot = 1 - SmoothStep(0, 0.45f, std::sqrt(sx * sx + sy * sy));
+            const float white = 0.30f * spot * spot;
+            const float lip = SmoothStep(0.80f, 0.97f, dc) * std::max(-py, 0.0f);
+            shade = shade * (1 - white) + 0.25f * lip;
+            uint8_t* o = &img.pixels[(size_t(y) * size_t(size) + size_t(x)) * 4];
+            o[0] = Byte(shade / kBallTintScale);
+            o[1] = Byte(white + 0.45f * spec);
+            o[2] = 0;
+            o[3] = Byte(edge);
+        }
+    return img;
+}
+
+Image MakeSoftDotImage(int size) {
+    Image img;
+    img.width = img.height = size;
+    img.pixels.resize(size_t(size) * size_t(size) * 4);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float px = (float(x) + 0.5f) / float(size) * 2 - 1,
+                        py = (float(y) + 0.5f) / float(size) * 2 - 1;
+            const float f = 1 - SmoothStep(0, 1, std::sqrt(px * px + py * py));
+            uint8_t* o = &img.pixels[(size_t(y) * size_t(size) + size_t(x)) * 4];
+            o[0] = o[1] = o[2] = 255;
+            o[3] = Byte(f * f);
+        }
+    return img;
+}
+
+void DeleteShadePrograms(ShadePrograms& programs) {
+    for (ShadeProgram& p : programs) {
+        if (p.program) glDeleteProgram(p.program);
+        p = {};
+    }
 }
 
 }  // namespace eng

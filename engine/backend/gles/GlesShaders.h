@@ -1,43 +1,57 @@
-// The renderer's one shader program, GLSL ES 1.00 (WebGL 1 compatible), and the vertex it
-// reads. Every item the renderer draws is quads of this vertex; the `mode` of a vertex picks
-// how the fragment is shaded, so items of every kind share a batch while their texture is
-// the same.
+// The renderer's shader programs, GLSL ES 1.00 (WebGL 1 compatible), and the vertex they all
+// read. There is one program per kind of shading, each doing only what its items need per
+// pixel: on a software GL or a small phone GPU the cost of a frame is its pixels' shading.
 #pragma once
 
 #include <GLES2/gl2.h>
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 
+#include "engine/render/Texture.h"
+
 namespace eng {
 
 enum class ShadeMode : uint8_t {
-    Flat = 0,  // texture × colour; on strips the edges across (shape y = ±1) are softened
-    Ball = 1,  // glossy sphere in the unit disc of shape x, y
-    Dot = 2,   // soft round spot in the unit disc (untextured particles)
-    Text = 3,  // distance-field glyph: the texture's alpha is the distance to the outline
+    Flat = 0,         // the colour
+    Textured = 1,     // texture × colour
+    Ball = 2,         // a glossy sphere from the pre-lit ball picture, tinted by the colour
+    PaintedBall = 3,  // the same over a texture × colour (the rainbow bubble)
+    Text = 4,         // distance-field glyph: the texture's alpha is the distance to the outline
 };
+inline constexpr int kShadeModeCount = 5;
 
 struct BatchVertex {
-    float x, y;  // screen pixels, origin bottom left
+    float x, y;  // screen pixels, origin bottom left (world units for static geometry)
     float u, v;
     uint8_t r, g, b, a;  // straight alpha
-    float sx, sy;        // position in the shape, -1..1
-    float mode;          // ShadeMode
-    float aa;            // edge softness in shape units (text: alpha units)
+    float sx, sy;        // balls: position in the ball picture, -1..1
+    float edge;          // text: softness of the outline in alpha units
 };
-static_assert(sizeof(BatchVertex) == 36);
+static_assert(sizeof(BatchVertex) == 32);
 
-struct BatchProgram {
+struct ShadeProgram {
     GLuint program = 0;
-    GLint screenScale = -1;  // uniform vec2: 2 / screen size
-    GLint texture = -1;
+    GLint toClipX = -1, toClipY = -1;  // uniform vec3 rows: clip x, y = row · (x, y, 1)
+    GLint texture = -1;                // sampler on unit 0
+    GLint ballPicture = -1;            // sampler on unit 1 (balls)
     static constexpr GLuint kPosition = 0, kUv = 1, kColor = 2, kShape = 3;
 };
+using ShadePrograms = std::array<ShadeProgram, kShadeModeCount>;
 
-// Compiles and links the program; on failure returns false with the compiler's log.
-bool BuildBatchProgram(BatchProgram& out, std::string& error);
+// How the pre-lit ball picture is read: colour × (r × kBallTintScale) + g, coverage in alpha.
+inline constexpr float kBallTintScale = 1.5f;
+
+// The picture the ball programs read, `size` texels square (a power of two, for mipmaps).
+Image MakeLitBallImage(int size);
+// White, with the soft round spot of untextured particles in its alpha.
+Image MakeSoftDotImage(int size);
+
+// Compiles and links every program; on failure returns false with the compiler's log.
+bool BuildShadePrograms(ShadePrograms& out, std::string& error);
+void DeleteShadePrograms(ShadePrograms& programs);
 
 struct AttributeBinding {
     GLuint location;

@@ -1,0 +1,117 @@
+// Whole frames of a level of about a hundred bubbles on a portrait screen of 864x1536.
+//
+// Drawn: offscreen with the software GL on one thread (LP_NUM_THREADS=0 unless set), the
+// frame finished (glFinish) inside the timing, so the CPU time per frame is the game's step,
+// the draw list, the renderer and the GL's own shading together. It reports the overdraw it
+// measured: screens of fragments per frame, in all and by shading. With BT_FRAME_PNG set to a
+// file name, the last measured frame is saved there, to see what was measured.
+#include <GLES2/gl2.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "BenchLevel.h"
+#include "bench/common/AllocationCounter.h"
+#include "engine/backend/sdl/SdlPlatform.h"
+#include "engine/core/Log.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/TextureLibrary.h"
+
+namespace {
+
+constexpr int kBubbles = 100, kPasses = 9, kWidth = 864, kHeight = 1536;
+
+void BM_DrawLevelFrame(benchmark::State& state) {
+    ::setenv("LP_NUM_THREADS", "0", 0);
+    eng::Log::SetConsoleEnabled(false);
+    eng::SdlPlatformConfig config;
+    config.offscreen = true;
+    config.width = kWidth;
+    config.height = kHeight;
+    std::string error;
+    auto platform = eng::SdlPlatform::Create(config, error);
+    if (!platform) {
+        state.SkipWithError(("no offscreen GL context: " + error).c_str());
+        return;
+    }
+    bench::BenchLevel level(kBubbles, kPasses, kWidth, kHeight);
+    if (!level.Ok()) {
+        state.SkipWithError("the level did not load");
+        return;
+    }
+    eng::World& world = *level.world;
+    level.Start([&] {
+        platform->Present(world);
+        glFinish();
+    });
+    platform->Renderer().SetCountFragments(true);
+    uint64_t n = 0;
+    double fragments[eng::kShadeModeCount] = {}, drawCalls = 0, quads = 0;
+    for (auto _ : state) {
+        level.StepAiming(n++);
+        platform->Present(world);
+        glFinish();
+        const auto& stats = platform->Renderer().LastFrame();
+        for (int k = 0; k < eng::kShadeModeCount; ++k) fragments[k] += stats.fragments[k];
+        drawCalls += stats.drawCalls;
+        quads += stats.quads;
+    }
+    if (const char* png = std::getenv("BT_FRAME_PNG")) {
+        eng::Image image;
+        platform->Renderer().ReadPixels(image);
+        eng::WritePng(png, image);
+    }
+    const double frames = double(state.iterations());
+    double all = 0;
+    for (double f : fragments) all += f;
+    state.counters["overdraw"] = all / frames;
+    static const char* const kNames[eng::kShadeModeCount] = {"flat", "textured", "ball", "paintedBall",
+                                                             "text"};
+    for (int k = 0; k < eng::kShadeModeCount; ++k) state.counters[kNames[k]] = fragments[k] / frames;
+    state.counters["drawCalls"] = drawCalls / frames;
+    state.counters["quads"] = quads / frames;
+    state.counters["bubbles"] = double(world.FindWithTag("Bubble").size());
+}
+BENCHMARK(BM_DrawLevelFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(120);
+
+// The floor under any frame: one screen of a single full-screen rectangle, flat or textured,
+// opaque or blended, on the same GL and screen.
+void BM_FullScreenRectangle(benchmark::State& state) {
+    ::setenv("LP_NUM_THREADS", "0", 0);
+    eng::Log::SetConsoleEnabled(false);
+    eng::SdlPlatformConfig config;
+    config.offscreen = true;
+    config.width = kWidth;
+    config.height = kHeight;
+    std::string error;
+    auto platform = eng::SdlPlatform::Create(config, error);
+    if (!platform) {
+        state.SkipWithError(("no offscreen GL context: " + error).c_str());
+        return;
+    }
+    eng::World world;
+    eng::Camera::SetScreenSize(world, kWidth, kHeight);
+    eng::SceneObject& cam = world.CreateObject("Main Camera");
+    cam.SetTag(eng::Camera::kMainCameraTag);
+    cam.GetTransform().SetPosition({0, 0, -10});
+    cam.AddComponent<eng::Camera>();
+    eng::SceneObject& o = world.CreateObject("rectangle");
+    auto& quad = o.AddComponent<eng::MeshRenderer>(eng::MeshKind::Quad, eng::Vec2{20, 40});
+    const bool textured = state.range(0) & 1, blended = state.range(0) & 2;
+    if (textured)
+        quad.GetMaterial().SetMainTexture(world.System<eng::TextureLibrary>().Get(eng::Textures::kGradient));
+    quad.GetMaterial().SetColor({1, 1, 1, blended ? 0.5f : 1.0f});
+    for (auto _ : state) {
+        world.Step(1.0f / 60);
+        platform->Present(world);
+        glFinish();
+    }
+}
+BENCHMARK(BM_FullScreenRectangle)
+    ->ArgName("textured+2blended")
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+
+}  // namespace
