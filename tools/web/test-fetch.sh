@@ -5,8 +5,6 @@
 # a refused port.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-source tools/deps.sh
-bt_ensure_packages chromium
 tools/web/build-libs.sh form-post-check >/dev/null
 
 work=$(mktemp -d)
@@ -18,7 +16,7 @@ cleanup() {
     rm -rf "$work" 2>/dev/null || true
 }
 trap cleanup EXIT
-cp build/web/tools/web/form-post-check.js build/web/tools/web/form-post-check.wasm "$work/"
+cp build/web-wasm/tools/web/form-post-check.js build/web-wasm/tools/web/form-post-check.wasm "$work/"
 python3 tools/web/form_post_server.py "$work" >"$work/ports" &
 server=$!
 for _ in $(seq 50); do [ -s "$work/ports" ] && break; sleep 0.1; done
@@ -41,7 +39,6 @@ import sys
 from urllib.parse import parse_qs
 report = parse_qs(open(sys.argv[1]).read())['report'][0]
 other = sys.argv[2]
-print(report, end='')
 body = 'body=name=a+b%26c&n=1'
 want = [
     'post /echo ok=1 status=200 ' + body + ' error=',
@@ -52,6 +49,8 @@ want = [
     'post http://127.0.0.1:1/echo ok=0 status=0 body= error=No answer',
 ]
 missing = [w for w in want if w not in report]
+if missing:
+    print(report, end='')
 for w in missing:
     print('FAIL missing: ' + w)
 print('test-fetch: %d passed, %d failed' % (len(want) - len(missing), len(missing)))
