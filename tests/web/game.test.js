@@ -1,0 +1,143 @@
+// The browser version in headless Chromium as a phone (390 x 844 CSS pixels at 3 device
+// pixels each, touch): start-up, touches, a whole level against the native program, saved
+// progress, the offline copy, sound, rotation, and the field on the screen.
+'use strict';
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const h = require('./harness');
+
+let server;
+let browser;
+
+before(async () => {
+  server = await h.serve();
+  browser = await h.launch();
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+});
+
+// A fresh phone with the game started; closes it after `body`, which must leave no console
+// error or warning behind.
+async function onPhone(query, body) {
+  const phone = await h.openPhone(browser);
+  try {
+    await h.start(phone.page, server.url, query);
+    await body(phone);
+    assert.deepEqual(phone.watch.problems, [], 'console errors or warnings');
+  } finally {
+    await phone.context.close();
+  }
+}
+
+const screen = (page) => page.evaluate(() => window.bubbletrack.screen());
+const summary = (page) => page.evaluate(() => window.bubbletrack.summary());
+const waitScreen = (page, name, timeout) =>
+  h.waitFor(page, (n) => window.bubbletrack.screen() === n, timeout, name);
+
+test('the first frame shows on the whole screen with no console error or warning', async () => {
+  await onPhone('fixed', async ({ page }) => {
+    await h.stepFrames(page, 20);
+    assert.deepEqual(await page.evaluate(() => [canvas.width, canvas.height]), [1170, 2532]);
+    assert.equal(await page.evaluate(() => document.getElementById('status').hidden), true);
+    await h.screenshot(page, 'first-frame');
+  });
+});
+
+test('a tap dismisses the level\'s first panel, and a drag and release fires a shot', async () => {
+  await onPhone('fixed&level=1', async ({ page }) => {
+    const touch = await h.touchSession(page);
+    await waitScreen(page, 'preLevel');
+    await h.screenshot(page, 'pre-level');
+    await touch.tap(195, 422);
+    await waitScreen(page, 'none');
+    await h.stepFrames(page, 45);  // play starts half a second after the panel goes
+    assert.equal((await summary(page)).shots, 0);
+    await touch.drag({ x: 195, y: 560 }, { x: 140, y: 330 });
+    await h.waitFor(page, () => window.bubbletrack.summary().shots >= 1);
+    await h.screenshot(page, 'after-shot');
+  });
+});
+
+test('with fixed steps the bot plays a level to the same end as the native program', async () => {
+  await onPhone('fixed&autoplay&level=1&seed=3', async ({ page, watch }) => {
+    await h.waitFor(page, () => /^(won|lost)$/.test(window.bubbletrack.summary().result), 600000);
+    await h.waitFor(page, () => ['win', 'lose'].includes(window.bubbletrack.screen()), 60000);
+    await h.screenshot(page, 'level-end');
+    const lines = h.summaries(watch);
+    assert.ok(lines.length >= 1, 'no summary line on the console at the level\'s end');
+    const web = JSON.parse(lines[0]);
+    const native = h.nativeSummary(['--autoplay', '--screen', '1170x2532', '--level', '1', '--seed', '3',
+                                    '--frames', String(web.frames)]);
+    assert.equal(lines[0], native);
+  });
+});
+
+test('after a reload the saved level is kept', async () => {
+  const phone = await h.openPhone(browser);
+  const { page, watch } = phone;
+  try {
+    await h.start(page, server.url, 'fixed');
+    await waitScreen(page, 'preLevel');
+    assert.equal((await summary(page)).level, 1);
+    await page.keyboard.press('N');  // the debug key: the level counts as completed
+    await h.waitFor(page, () => window.bubbletrack.summary().level === 2);
+    await h.waitFor(page, () => !window.bubbletrack.storageBusy());
+    await page.reload();
+    await h.waitFor(page, () => window.bubbletrackPage && window.bubbletrackPage.firstFrameMs > 0);
+    await waitScreen(page, 'preLevel');
+    assert.equal((await summary(page)).level, 2);
+    assert.deepEqual(watch.problems, []);
+  } finally {
+    await phone.context.close();
+  }
+});
+
+test('offline after the first visit, a reload still starts the game', async () => {
+  const phone = await h.openPhone(browser);
+  const { context, page, watch } = phone;
+  try {
+    await h.start(page, server.url, 'fixed');
+    await h.waitFor(page, () => navigator.serviceWorker.controller !== null);
+    await context.setOffline(true);
+    await page.reload();
+    await h.waitFor(page, () => window.bubbletrackPage && window.bubbletrackPage.firstFrameMs > 0);
+    await h.stepFrames(page, 10);
+    await waitScreen(page, 'preLevel');
+    await h.screenshot(page, 'offline');
+    assert.deepEqual(watch.problems, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('the first touch resumes a suspended audio context', async () => {
+  await onPhone('fixed', async ({ page }) => {
+    await h.stepFrames(page, 5);
+    const state = await page.evaluate(async () => {
+      const ctx = window.bubbletrack.audioContext();
+      await ctx.suspend();
+      return ctx.state;
+    });
+    assert.equal(state, 'suspended');
+    const touch = await h.touchSession(page);
+    await touch.tap(195, 700);
+    await h.waitFor(page, () => window.bubbletrack.audioState() === 'running', 10000);
+  });
+});
+
+test('turning the phone to landscape and back keeps the game drawing', async () => {
+  await onPhone('fixed&level=1', async ({ page }) => {
+    await waitScreen(page, 'preLevel');
+    await page.setViewportSize({ width: 844, height: 390 });
+    await h.stepFrames(page, 10);
+    assert.deepEqual(await page.evaluate(() => [canvas.width, canvas.height]), [2532, 1170]);
+    await h.screenshot(page, 'landscape');
+    await page.setViewportSize({ width: 390, height: 844 });
+    await h.stepFrames(page, 10);
+    assert.deepEqual(await page.evaluate(() => [canvas.width, canvas.height]), [1170, 2532]);
+    await h.screenshot(page, 'portrait-again');
+  });
+});
