@@ -110,6 +110,7 @@ void Start(void*) {
         eng::ConsolePrint(summary.ToJson());
     };
     hooks.finished = [platform](eng::World&) { platform->SetKeyHandler({}); };
+    hooks.analyticsToLog = true;  // analytics events as console lines, not a file
 
     w.run = std::make_unique<bt::GameRun>(options, *w.platform, hooks);
     if (!w.run->Begin()) {

@@ -5,7 +5,7 @@
 BT_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libgles-dev libegl-dev libgles2-mesa-dev
              libegl1-mesa-dev libgl1-mesa-dri libopenal-dev libstb-dev nlohmann-json3-dev libimgui-dev
              libcurl4-openssl-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
-             python3)
+             libfast-float-dev python3)
 # The browser version (./play --web) and its tests (tools/web); npm is added where no
 # nodejs package brought its own (bt_ensure_npm).
 BT_WEB_PACKAGES=(chromium emscripten nodejs python3-fonttools)
