@@ -20,19 +20,22 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 passed=0
 failed=0
-# One run on both sides, each with a fresh data folder; the last line is the summary.
+# One run on both sides, each with a fresh data folder: the same summary (the last line) and the
+# same files left in the data folder (settings, game events).
 compare() {
     local name=$1
     shift
     local want got
     want=$("$native" --headless --autoplay --screen 1170x2532 --data-dir "$work/native-$name" "$@" 2>"$work/$name.native.log" | tail -n 1) || true
     got=$("${wasm[@]}" --headless --autoplay --screen 1170x2532 --data-dir "$work/wasm-$name" "$@" 2>"$work/$name.wasm.log" | tail -n 1) || true
-    if [[ -n "$want" && "$want" == "$got" && "$want" == '{"level":'* ]]; then
+    if [[ -n "$want" && "$want" == "$got" && "$want" == '{"level":'* ]] &&
+        diff -r "$work/native-$name" "$work/wasm-$name" >"$work/$name.diff"; then
         passed=$((passed + 1))
         echo "ok   $name $got"
     else
         failed=$((failed + 1))
         echo "FAIL $name: native $want, wasm ${got:-(nothing)}"
+        head -n 5 "$work/$name.diff" | sed 's/^/     /'
         tail -n 5 "$work/$name.wasm.log" | sed 's/^/     /'
     fi
 }
