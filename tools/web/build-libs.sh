@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Configures (emcmake) and builds the WebAssembly build into build/web: the engine, the game,
+# Configures (emcmake) and builds the WebAssembly build into build/web-wasm: the engine, the game,
 # the headless backend and whatever else the web build defines (cmake/Web.cmake).
 #   tools/web/build-libs.sh [TARGET ...]   (default: every target)
 # BT_WEB_JOBS sets the parallel jobs (default: the machine's cores, at most 8).
@@ -11,11 +11,11 @@ bt_ensure_packages "${BT_WEB_PACKAGES[@]}"
 export NODE_PATH=/usr/share/nodejs
 jobs=${BT_WEB_JOBS:-$(nproc)}
 [ "$jobs" -gt 8 ] && jobs=8
-if [ ! -f build/web/build.ninja ]; then
-    emcmake cmake -S . -B build/web -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+if [ ! -f build/web-wasm/build.ninja ]; then
+    emcmake cmake -S . -B build/web-wasm -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
 if [ $# -gt 0 ]; then
-    cmake --build build/web -j"$jobs" --target "$@"
+    cmake --build build/web-wasm -j"$jobs" --target "$@"
 else
-    cmake --build build/web -j"$jobs"
+    cmake --build build/web-wasm -j"$jobs"
 fi

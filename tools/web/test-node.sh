@@ -14,7 +14,7 @@ fi
 
 BT_WEB_JOBS=${BT_WEB_JOBS:-$(nproc)} tools/web/build-libs.sh bubbletrack-node
 # Node 20 runs this emscripten's loader only without its own fetch.
-wasm=(node --no-experimental-fetch build/web/tools/web/bubbletrack-node.js)
+wasm=(node --no-experimental-fetch build/web-wasm/tools/web/bubbletrack-node.js)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
