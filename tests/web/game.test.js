@@ -4,6 +4,8 @@
 'use strict';
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
 const h = require('./harness');
 
 let server;
@@ -140,4 +142,35 @@ test('turning the phone to landscape and back keeps the game drawing', async () 
     assert.deepEqual(await page.evaluate(() => [canvas.width, canvas.height]), [1170, 2532]);
     await h.screenshot(page, 'portrait-again');
   });
+});
+
+// The side of the screen a level's track comes in from: it starts just off the screen there
+// (under the tunnel mouth), so only the other side must be clear.
+function entrySide(level) {
+  const content = path.join(__dirname, '../../content');
+  const file = path.join(content, 'levels', 'level' + String(level).padStart(2, '0') + '.json');
+  const track = JSON.parse(fs.readFileSync(file, 'utf8')).track;
+  const start = JSON.parse(fs.readFileSync(path.join(content, 'tracks', track + '.json'), 'utf8')).bezier[0];
+  return start[0] < 0 ? 'left' : 'right';
+}
+
+// The track is drawn light grey on a dark backdrop; where it meets the screen's side edge
+// (other than where it comes in), the field is cut off.
+test('the phone shows the whole field: no track at the screen\'s side edge', {
+  todo: 'the track of level 1 still reaches the right edge on a 1170x2532 screen',
+}, async () => {
+  const lightGrey = (r, g, b) => Math.min(r, g, b) > 150 && Math.max(r, g, b) - Math.min(r, g, b) < 40;
+  for (const level of [1, 3]) {
+    await onPhone('fixed&level=' + level, async ({ page }) => {
+      const touch = await h.touchSession(page);
+      await waitScreen(page, 'preLevel');
+      await touch.tap(195, 422);
+      await waitScreen(page, 'none');
+      await h.stepFrames(page, 5);
+      const png = await h.screenshot(page, 'field-level' + level);
+      const edges = await h.edgePixels(page, png, 3, lightGrey);
+      const side = entrySide(level) === 'left' ? 'right' : 'left';
+      assert.equal(edges[side], 0, 'track pixels in the outer 3 columns on the ' + side + ' of level ' + level);
+    });
+  }
 });

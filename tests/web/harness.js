@@ -103,11 +103,31 @@ async function touchSession(page) {
   };
 }
 
+// Saves build/web-test/NAME.png and returns the PNG.
 async function screenshot(page, name) {
   fs.mkdirSync(SHOTS, { recursive: true });
-  const file = path.join(SHOTS, name + '.png');
-  await page.screenshot({ path: file });
-  return file;
+  return page.screenshot({ path: path.join(SHOTS, name + '.png') });
+}
+
+// Counts the pixels of a screenshot's outer columns (`width` pixels on each side, top to
+// bottom) that `isTrack(r, g, b)` (source text of a function) picks, decoding the PNG in the
+// page itself.
+async function edgePixels(page, png, width, isTrack) {
+  return page.evaluate(async ({ data, width, isTrack }) => {
+    const test = new Function('r', 'g', 'b', 'return (' + isTrack + ')(r, g, b);');
+    const blob = await (await fetch('data:image/png;base64,' + data)).blob();
+    const bitmap = await createImageBitmap(blob);
+    const c = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const g = c.getContext('2d');
+    g.drawImage(bitmap, 0, 0);
+    const count = (x0) => {
+      const px = g.getImageData(x0, 0, width, bitmap.height).data;
+      let n = 0;
+      for (let i = 0; i < px.length; i += 4) if (test(px[i], px[i + 1], px[i + 2])) ++n;
+      return n;
+    };
+    return { left: count(0), right: count(bitmap.width - width) };
+  }, { data: png.toString('base64'), width, isTrack: isTrack.toString() });
 }
 
 // The summary lines a page printed (one per level end).
@@ -130,4 +150,4 @@ function nativeSummary(args) {
 }
 
 module.exports = { PHONE, serve, launch, openPhone, start, waitFor, frames, stepFrames, touchSession,
-                   screenshot, summaries, nativeSummary, SHOTS };
+                   screenshot, edgePixels, summaries, nativeSummary, SHOTS };
