@@ -174,3 +174,45 @@ test('the phone shows the whole field: no track at the screen\'s side edge', {
     });
   }
 });
+
+test('a browser without what the game needs gets a message instead of a blank canvas', async () => {
+  const cases = [
+    { lacks: 'WebAssembly', script: () => { delete window.WebAssembly; } },
+    { lacks: 'WebGL', script: () => {
+      const get = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+        return kind === 'webgl' ? null : get.call(this, kind, ...rest);
+      };
+    } },
+  ];
+  for (const c of cases) {
+    const phone = await h.openPhone(browser);
+    try {
+      await phone.page.addInitScript(c.script);
+      await phone.page.goto(server.url);
+      const text = await phone.page.locator('#message').textContent();
+      assert.match(text, new RegExp('needs a browser with ' + c.lacks), c.lacks);
+      assert.equal(await phone.page.locator('#status').isVisible(), true);
+      assert.equal(await phone.page.evaluate(() => typeof window.bubbletrack), 'undefined');
+    } finally {
+      await phone.context.close();
+    }
+  }
+});
+
+test('the manifest names icons that are there, at the sizes it says', async () => {
+  await onPhone('fixed', async ({ page }) => {
+    const icons = await page.evaluate(async () => {
+      const manifest = await (await fetch(document.querySelector('link[rel=manifest]').href)).json();
+      const out = [];
+      for (const icon of manifest.icons) {
+        const bitmap = await createImageBitmap(await (await fetch(icon.src)).blob());
+        out.push({ sizes: icon.sizes, drawn: bitmap.width + 'x' + bitmap.height, purpose: icon.purpose });
+      }
+      return { name: manifest.name, display: manifest.display, icons: out };
+    });
+    assert.equal(icons.name, 'Bubbletrack');
+    assert.ok(icons.icons.some((i) => i.purpose === 'maskable'));
+    for (const icon of icons.icons) assert.equal(icon.drawn, icon.sizes);
+  });
+});
