@@ -165,7 +165,8 @@ EM_JS(const char*, bt_page_query, (), { return stringToNewUTF8(location.search);
 // What scripts and tests of the page call.
 EM_JS(void, bt_expose_page_api, (), {
     window.bubbletrack = {summary : function(){return JSON.parse(UTF8ToString(_bt_web_summary())); },
-        screen : function() { return UTF8ToString(_bt_web_screen()); },
+        screen : function() {
+    return UTF8ToString(_bt_web_screen()); },
         storageBusy : function() {
     return _bt_web_storage_busy() != 0; },
         audioState : function() {
