@@ -25,6 +25,7 @@ struct HttpClient::Request {
 
 #if defined(__EMSCRIPTEN__)
     emscripten_fetch_t* fetch = nullptr;
+    std::string url;
     bool settled = false;  // the browser has answered; the next Poll finishes the request
     long status = 0;
     std::string statusText;

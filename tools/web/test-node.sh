@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # Builds the WebAssembly headless program and checks that it plays exactly as the native one:
 # the same level, seed and screen give the same summary line in node as in the native program.
-#   tools/web/test-node.sh [NATIVE_BUBBLETRACK]   (default: build/asan's, else build/rel's)
+# Then the web build's form posts in Chromium (tools/web/test-fetch.sh).
+#   tools/web/test-node.sh [NATIVE_BUBBLETRACK]   (default: the first built of ./test's release
+#                                                  and sanitized builds and build/rel)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 native=${1:-}
 if [ -z "$native" ]; then
-    for candidate in build/asan/app/bubbletrack build/rel/app/bubbletrack; do
+    for candidate in build/release-check/app/bubbletrack build/asan/app/bubbletrack build/rel/app/bubbletrack; do
         [ -x "$candidate" ] && native=$candidate && break
     done
 fi
 [ -x "${native:-}" ] || { echo "test-node: no native bubbletrack built (give its path)" >&2; exit 1; }
 
-BT_WEB_JOBS=${BT_WEB_JOBS:-$(nproc)} tools/web/build-libs.sh bubbletrack-node
+tools/web/build-libs.sh bubbletrack-node
 # Node 20 runs this emscripten's loader only without its own fetch.
 wasm=(node --no-experimental-fetch build/web-wasm/tools/web/bubbletrack-node.js)
 
@@ -44,3 +46,4 @@ compare level17-seed1 --seed 1 --level-file content/levels/level17.json
 compare progression-seed3 --seed 3 --level 2 --frames 4000
 echo "test-node: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
+tools/web/test-fetch.sh
