@@ -2,22 +2,21 @@
 # Builds the browser version into build/web/: the game compiled by Emscripten (build/web-wasm,
 # through build-libs.sh), the page, manifest and service worker of web/, and the icons drawn by
 # tools/webicons (built natively in build/web-host). Installs what is missing, as ./play does.
-# BT_WEB_JOBS sets the parallel jobs (default: the machine's cores, at most 8).
+# BT_JOBS=N limits the jobs (default: every core).
 #
 #   tools/web/build.sh
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tools/deps.sh
 bt_ensure_packages "${BT_WEB_PACKAGES[@]}"
-jobs=${BT_WEB_JOBS:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}}
-[ "$jobs" -gt 8 ] && jobs=8
+jobs=${BT_JOBS:-$(nproc)}
 
 if [ ! -f build/web-host/build.ninja ]; then
     cmake -S . -B build/web-host -G Ninja -DCMAKE_BUILD_TYPE=Release -DBT_TESTS=OFF -DBT_BENCH=OFF \
           -DBT_DESKTOP=OFF >/dev/null
 fi
 cmake --build build/web-host -j"$jobs" --target webicons
-BT_WEB_JOBS=$jobs tools/web/build-libs.sh bubbletrack
+BT_JOBS=$jobs tools/web/build-libs.sh bubbletrack
 
 out=build/web
 rm -rf "$out.new"

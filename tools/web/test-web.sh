@@ -4,9 +4,8 @@
 #
 #   tools/web/test-web.sh
 #
-# BT_WEB_JOBS sets the build's parallel jobs. BT_NATIVE names the native program to compare
-# with (./test passes its own build);
-# without it the headless program is built in build/web-host. Screenshots go to
+# BT_JOBS=N limits the build's jobs. BT_NATIVE names the native program to compare with
+# (./test passes its own build); without it the headless program is built in build/web-host. Screenshots go to
 # build/web-test/.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -16,8 +15,7 @@ bt_ensure_npm
 
 tools/web/build.sh
 if [ -z "${BT_NATIVE:-}" ]; then
-    jobs=${BT_WEB_JOBS:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}}
-    [ "$jobs" -gt 8 ] && jobs=8
+    jobs=${BT_JOBS:-$(nproc)}
     cmake --build build/web-host -j"$jobs" --target bubbletrack
     export BT_NATIVE=$PWD/build/web-host/app/bubbletrack
 fi
