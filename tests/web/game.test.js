@@ -216,3 +216,27 @@ test('the manifest names icons that are there, at the sizes it says', async () =
     for (const icon of icons.icons) assert.equal(icon.drawn, icon.sizes);
   });
 });
+
+// Headless Chromium has no vibrator: the page's navigator.vibrate is replaced by one that
+// keeps what it was asked, and the game's own path (a lost level vibrates) is followed to it.
+test('a lost level vibrates the phone once it has had a tap', async () => {
+  const phone = await h.openPhone(browser);
+  const { page, watch } = phone;
+  try {
+    await page.addInitScript(() => {
+      window.vibrations = [];
+      navigator.vibrate = (pattern) => { window.vibrations.push(pattern); return true; };
+    });
+    await h.start(page, server.url, 'fixed&level=1');
+    await waitScreen(page, 'preLevel');
+    const touch = await h.touchSession(page);
+    await touch.tap(195, 422);
+    await waitScreen(page, 'none');
+    await page.keyboard.press('L');  // the debug key: the level is lost
+    await waitScreen(page, 'lose');
+    assert.deepEqual(await page.evaluate(() => window.vibrations), [50]);
+    assert.deepEqual(watch.problems, []);
+  } finally {
+    await phone.context.close();
+  }
+});
