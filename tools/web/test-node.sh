@@ -44,6 +44,15 @@ compare() {
 compare level01-seed7 --seed 7 --level-file content/levels/level01.json
 compare level17-seed1 --seed 1 --level-file content/levels/level17.json
 compare progression-seed3 --seed 3 --level 2 --frames 4000
+# Browsers without WebAssembly tail calls (Safari before 18.2, older Chrome and Firefox) must
+# load the module: the tasks' nested awaits go through the scheduler's loop, not tail calls.
+if wasm-dis --enable-exception-handling build/web-wasm/tools/web/bubbletrack-node.wasm | grep -q return_call; then
+    failed=$((failed + 1))
+    echo "FAIL the module uses tail calls (return_call)"
+else
+    passed=$((passed + 1))
+    echo "ok   the module uses no tail calls"
+fi
 echo "test-node: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
 tools/web/test-fetch.sh
