@@ -240,3 +240,30 @@ test('a lost level vibrates the phone once it has had a tap', async () => {
     await phone.context.close();
   }
 });
+
+// Headless Chromium keeps every page visible, so the page's visibility is set as a browser
+// sets it when the phone switches apps: document.hidden, then a visibilitychange event.
+test('the game stands still while the page is hidden and goes on when it is shown', async () => {
+  const setHidden = (page, hidden) => page.evaluate((value) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => value });
+    Object.defineProperty(document, 'visibilityState', { configurable: true,
+                                                          get: () => (value ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await onPhone('fixed&level=1', async ({ page }) => {
+    const touch = await h.touchSession(page);
+    await waitScreen(page, 'preLevel');
+    await touch.tap(195, 422);
+    await waitScreen(page, 'none');
+    await h.stepFrames(page, 40);  // the chain rolls
+    await setHidden(page, true);
+    await h.stepFrames(page, 2);
+    const hiddenFirst = await page.screenshot();
+    await h.stepFrames(page, 30);
+    const hiddenLater = await page.screenshot();
+    assert.ok(hiddenFirst.equals(hiddenLater), 'the picture moved while the page was hidden');
+    await setHidden(page, false);
+    await h.stepFrames(page, 30);
+    assert.ok(!hiddenLater.equals(await page.screenshot()), 'the game did not go on once shown');
+  });
+});
