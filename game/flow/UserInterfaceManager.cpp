@@ -53,6 +53,22 @@ void UserInterfaceManager::OnDestroyed() {
     bt::ServiceSlot<bt::LevelHud>::Clear(*this);
 }
 
+eng::SceneObject* UserInterfaceManager::ScreenObject(Screen screen) const {
+    switch (screen) {
+        case Screen::TapToPlay:
+            return _tapToPlayScreen.Get();
+        case Screen::PreLevel:
+            return _preLevelScreen.Get();
+        case Screen::Win:
+            return _winScreen.Get();
+        case Screen::Lose:
+            return _loseScreen.Get();
+        case Screen::None:
+            break;
+    }
+    return nullptr;
+}
+
 std::string UserInterfaceManager::LevelId() const {
     LevelManager* lm = LevelManager::Instance();
     return "Level" + std::to_string((lm ? lm->GetCompletedLevels() : 0) + 1);

@@ -90,6 +90,8 @@ public:
 
     // What it shows, for tests, the bot and the summary line.
     Screen CurrentScreen() const { return _screen; }
+    // The panel that shows `screen`, as the scene gave it; null for None and for a missing panel.
+    eng::SceneObject* ScreenObject(Screen screen) const;
     int LevelNumber() const { return _levelNumber; }
     const std::string& GoalText() const { return _goalTextShown; }
     eng::Rgba GoalColor() const { return _goalColor; }

@@ -186,7 +186,10 @@ void Bubble::OnUpdate() {
             t.SetPosition(p);
             _shotSpeed = SpedUp(_shotSpeed, _acceleration, dt);
             if (eng::Camera* cam = eng::Camera::Main(GetWorld())) {
-                if (cam->WorldToViewport(p).y > 1.0f) {
+                // Out through the top, or through the bottom (a shot aimed below the cannon):
+                // either way it never comes back.
+                const float vy = cam->WorldToViewport(p).y;
+                if (vy > 1.0f || vy < 0.0f) {
                     if (!onBubbleHit.Empty()) onBubbleHit.Invoke(nullptr, nullptr);
                     _moveType = EMoveType::NONE;
                     eng::Destroy(Owner());

@@ -42,7 +42,7 @@ public:
     };
 
     // (this bubble, the chain bubble it touched), or (null, null) when a shot's flight is over
-    // without a hit: it touched a "Bounds" object (an open edge), left the view at the top, or
+    // without a hit: it touched a "Bounds" object (an open edge), left the view at the top or bottom, or
     // burst at a wall. The pointers are valid during the call.
     using OnBubbleHit = ListenerList<Bubble*, Bubble*>;
 

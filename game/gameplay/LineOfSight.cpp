@@ -108,15 +108,24 @@ eng::Vec3 LineOfSight::ProcessRay(eng::Vec3 pos) {
                 }
                 return result;
             }
-            // Mirror the horizontal part: a ray at θ from +x leaves the wall at 180 − θ.
-            const float theta = AngleUtils::Angle(d, topDirection);
-            const eng::Vec3 u = AngleUtils::RotateZ({3, 0, 0}, 180.0f - theta);
+            // Mirror the horizontal part: a ray at θ from +x leaves the wall at 180 − θ. A ray
+            // going down (a shot below the cannon) keeps going down, as the shot does.
+            eng::Vec3 u;
+            if (d.y >= 0) {
+                const float theta = AngleUtils::Angle(d, topDirection);
+                u = AngleUtils::RotateZ({3, 0, 0}, 180.0f - theta);
+            } else {
+                u = eng::Vec3{-d.x, d.y, 0}.Normalized() * 3.0f;
+            }
             start = p;
             end = p + u * 30.0f;
             result = end;
         } else {
+            // Out through the top, or through the bottom for a ray going down.
+            const bool down = d.y < 0;
             eng::Vec3 t;
-            if (IntersectsWithEdge(start, start + d * 50.0f, _leftEdgeEnd, _rightEdgeEnd, t)) {
+            if (IntersectsWithEdge(start, start + d * 50.0f, down ? _leftEdgeStart : _leftEdgeEnd,
+                                   down ? _rightEdgeStart : _rightEdgeEnd, t)) {
                 t = Flat(t);
                 AddPosition(t);
                 return t;

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/SphereCollider.h"
@@ -28,6 +29,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/flow/StaticSceneLoader.h"
 #include "game/flow/UserInterfaceManager.h"
+#include "game/framework/KorvoMain.h"
 #include "game/gameplay/BlackHole.h"
 #include "game/gameplay/Bouncer.h"
 #include "game/gameplay/BubbleCreator.h"
@@ -70,11 +72,9 @@ constexpr float kBackdropDistance = 50.0f;
 constexpr float kBackdropMargin = 1.25f;
 
 std::optional<json> ReadJsonFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    json j = json::parse(ss.str(), nullptr, false);
+    std::string text, why;
+    if (!eng::ReadRegularFile(file, text, why)) return std::nullopt;
+    json j = json::parse(text, nullptr, false);
     if (j.is_discarded()) return std::nullopt;
     return j;
 }
@@ -291,6 +291,20 @@ std::shared_ptr<GameContent> LoadGameContent(const fs::path& contentDir) {
     for (const TrackData& t : c->tracks)
         if (auto tmpl = MakeTrackTemplate(t.name, t.points)) c->trackTemplates.push_back(std::move(*tmpl));
     ReadBuildList(contentDir, *c);
+    // Read now, so that a level that cannot be played is known before the player gets there.
+    c->levels.resize(c->levelFiles.size());
+    for (size_t i = 1; i < c->levelFiles.size(); ++i) {
+        if (c->levelFiles[i].empty()) continue;
+        std::string error;
+        c->levels[i] = content::LoadLevel(c->levelFiles[i], error);
+        if (!c->levels[i]) {
+            eng::Log::Error(error + "; level scene " + std::to_string(i) + " is skipped");
+        } else if (c->trackTemplates.empty()) {
+            eng::Log::Error(c->levelFiles[i].string() + ": no usable track for it; level scene " +
+                            std::to_string(i) + " is skipped");
+            c->levels[i].reset();
+        }
+    }
     return c;
 }
 
@@ -349,6 +363,8 @@ std::optional<eng::ObjectTemplate> MakeTrackTemplate(const std::string& name,
 }
 
 void CreateSurvivors(eng::World& world, const GameContent& content) {
+    // First, so the framework's services are up before anything else of the run starts.
+    if (!Korvo::KorvoMain::Instance()) world.CreateObject("KorvoMain").AddComponent<Korvo::KorvoMain>();
     if (!LevelManager::Instance()) {
         eng::SceneObject& o = world.CreateObject("LevelManager");
         o.SurviveSceneLoads();
@@ -423,6 +439,7 @@ void BuildLevelScene(eng::World& world, const GameContent& content, const conten
     lvl._queue = &queue;
 
     lvl._cannon = &BuildCannon(world, content, root);
+    lvl._cannon->allowShotsBelow = level.allowShotsBelow;
 
     eng::SceneObject& shower =
         world.Instantiate(content.effects.Template(effects::kShowerParticles), &root.GetTransform());
@@ -469,14 +486,18 @@ bool InstallSceneBuilder(eng::World& world, std::shared_ptr<const GameContent> c
         eng::Log::Error("the build list holds no level scene");
         return false;
     }
-    scenes.SetBuilder([content](eng::World& w, int index) {
+    auto playable = [content](int index) {
+        return index >= 1 && size_t(index) < content->levels.size() &&
+               content->levels[size_t(index)].has_value();
+    };
+    StaticSceneLoader::isLevelPlayable = playable;
+    scenes.SetBuilder([content, playable](eng::World& w, int index) {
         if (index == 0) return BuildLoadingScene(w, *content);
-        if (index < 0 || size_t(index) >= content->levelFiles.size() ||
-            content->levelFiles[size_t(index)].empty()) {
-            eng::Log::Error("scene " + std::to_string(index) + " has no level file; it stays empty");
+        if (!playable(index)) {
+            eng::Log::Error("scene " + std::to_string(index) + " has no playable level; it stays empty");
             return;
         }
-        BuildFromFile(w, *content, content->levelFiles[size_t(index)], {});
+        BuildLevelScene(w, *content, *content->levels[size_t(index)]);
     });
     return true;
 }
@@ -492,6 +513,7 @@ bool InstallSingleLevelBuilder(eng::World& world, std::shared_ptr<const GameCont
     std::string name = levelFile.stem().string();
     if (name.empty() || name == "Loading") name = "LevelFile";
     if (!scenes.SetBuildList({"Loading", name})) return false;
+    StaticSceneLoader::isLevelPlayable = {};
     scenes.SetBuilder([content, levelFile](eng::World& w, int index) {
         if (index == 0) return BuildLoadingScene(w, *content);
         BuildFromFile(w, *content, levelFile, levelFile.parent_path());

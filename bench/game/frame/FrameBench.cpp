@@ -15,6 +15,8 @@
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/core/Log.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/TextureLibrary.h"
 
 namespace {
 
@@ -72,5 +74,39 @@ void BM_DrawLevelFrame(benchmark::State& state) {
     state.counters["bubbles"] = double(world.FindWithTag("Bubble").size());
 }
 BENCHMARK(BM_DrawLevelFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(120);
+
+// The floor under any frame: one screen of a single full-screen rectangle, flat or textured,
+// opaque or blended, on the same GL and screen.
+void BM_FullScreenRectangle(benchmark::State& state) {
+    ::setenv("LP_NUM_THREADS", "0", 0);
+    eng::Log::SetConsoleEnabled(false);
+    eng::SdlPlatformConfig config;
+    config.offscreen = true;
+    config.width = kWidth;
+    config.height = kHeight;
+    std::string error;
+    auto platform = eng::SdlPlatform::Create(config, error);
+    if (!platform) {
+        state.SkipWithError(("no offscreen GL context: " + error).c_str());
+        return;
+    }
+    eng::World world;
+    eng::Camera::SetScreenSize(world, kWidth, kHeight);
+    eng::SceneObject& cam = world.CreateObject("Main Camera");
+    cam.SetTag(eng::Camera::kMainCameraTag);
+    cam.GetTransform().SetPosition({0, 0, -10});
+    cam.AddComponent<eng::Camera>();
+    eng::SceneObject& o = world.CreateObject("rectangle");
+    auto& quad = o.AddComponent<eng::MeshRenderer>(eng::MeshKind::Quad, eng::Vec2{20, 40});
+    const bool textured = state.range(0) & 1, blended = state.range(0) & 2;
+    if (textured) quad.GetMaterial().SetMainTexture(world.System<eng::TextureLibrary>().Get(eng::Textures::kGradient));
+    quad.GetMaterial().SetColor({1, 1, 1, blended ? 0.5f : 1.0f});
+    for (auto _ : state) {
+        world.Step(1.0f / 60);
+        platform->Present(world);
+        glFinish();
+    }
+}
+BENCHMARK(BM_FullScreenRectangle)->ArgName("textured+2blended")->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace

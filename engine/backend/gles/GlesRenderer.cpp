@@ -100,8 +100,10 @@ bool GlesRenderer::Init(const std::filesystem::path& fontFile, std::string& erro
     glGenBuffers(1, &_vertexBuffer);
     _textures.Init();
     // Big enough for the largest ball a phone shows without magnifying it.
-    GlesTextureCache::Upload(_ballTexture, MakeLitBallImage(128), TextureWrap::Clamp, true);
-    GlesTextureCache::Upload(_dotTexture, MakeSoftDotImage(64), TextureWrap::Clamp, true);
+    _ballMipmapped =
+        GlesTextureCache::Upload(_ballTexture, MakeLitBallImage(kBallPictureSize), TextureWrap::Clamp, true);
+    _dotMipmapped =
+        GlesTextureCache::Upload(_dotTexture, MakeSoftDotImage(kDotPictureSize), TextureWrap::Clamp, true);
 
     std::filesystem::path font = fontFile.empty() ? SdfFont::DefaultFontFile() : fontFile;
     if (font.empty())
@@ -181,17 +183,27 @@ void GlesRenderer::Render(World& world, const DrawList& list) {
     if (bars) glDisable(GL_SCISSOR_TEST);
 }
 
-GLuint GlesRenderer::Texture(TextureId id, bool* opaque) {
-    if (opaque) *opaque = true;
-    return id ? _textures.Get(_library, id, opaque) : 0;
-}
-
-void GlesRenderer::Use(ShadeMode mode, GLuint texture, bool blend) {
+void GlesRenderer::Use(ShadeMode mode, GLuint texture, bool blend, bool shrink) {
     if (!_batches.empty()) {
         const Batch& b = _batches.back();
-        if (b.mode == mode && b.texture == texture && b.blend == blend) return;
+        if (b.mode == mode && b.texture == texture && b.blend == blend && b.shrink == shrink) return;
     }
-    _batches.push_back({mode, blend, texture, uint32_t(_vertices.size() / 4), 0});
+    _batches.push_back({mode, blend, shrink, texture, uint32_t(_vertices.size() / 4), 0});
+}
+
+void GlesRenderer::SetShrinking(GLuint texture, bool shrink) {
+    auto it =
+        std::find_if(_shrinking.begin(), _shrinking.end(), [texture](auto& e) { return e.first == texture; });
+    if (it == _shrinking.end()) {
+        if (!shrink) return;  // uploaded reading no mipmaps
+        _shrinking.push_back({texture, false});
+        it = _shrinking.end() - 1;
+    }
+    if (it->second == shrink) return;
+    // Mipmaps cost a software GL a good part of each pixel: only a texture drawn much smaller
+    // than it is reads them, to keep it from shimmering.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, shrink ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    it->second = shrink;
 }
 
 void GlesRenderer::AddQuad(const BatchVertex& a, const BatchVertex& b, const BatchVertex& c,
@@ -250,6 +262,12 @@ void GlesRenderer::Flush() {
         if (batch.texture && batch.texture != boundTexture) {
             glBindTexture(GL_TEXTURE_2D, batch.texture);
             boundTexture = batch.texture;
+        }
+        if (batch.texture && batch.mode == ShadeMode::Textured) SetShrinking(batch.texture, batch.shrink);
+        if (batch.mode == ShadeMode::Ball || batch.mode == ShadeMode::PaintedBall) {
+            glActiveTexture(GL_TEXTURE1);
+            SetShrinking(_ballTexture, batch.shrink && _ballMipmapped);
+            glActiveTexture(GL_TEXTURE0);
         }
         if (int(batch.blend) != blending) {
             if (batch.blend)

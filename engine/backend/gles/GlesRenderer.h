@@ -90,18 +90,23 @@ private:
     struct Batch {
         ShadeMode mode;
         bool blend;
+        bool shrink;     // its texture (balls: the ball picture) drawn at under half size: mipmaps
         GLuint texture;  // 0 for Flat and Ball
         uint32_t firstQuad;
         uint32_t quadCount;
     };
 
-    // The GL texture of a library texture (0 when none); `opaque` tells if every texel is.
-    GLuint Texture(TextureId id, bool* opaque = nullptr);
-    void Use(ShadeMode mode, GLuint texture, bool blend);
+    // A library texture on the GPU, or null for none.
+    const GlesTexture* Texture(TextureId id) { return id ? _textures.Get(_library, id) : nullptr; }
+    void Use(ShadeMode mode, GLuint texture, bool blend, bool shrink = false);
+    // Makes `texture` (bound on the active unit) read its mipmaps or not.
+    void SetShrinking(GLuint texture, bool shrink);
     void AddQuad(const BatchVertex& a, const BatchVertex& b, const BatchVertex& c, const BatchVertex& d);
 
     void EmitItem(const DrawList& list, const DrawItem& item, const Projection& proj);
     void EmitRect(const DrawItem& item, const Projection& proj, bool ball, const Rgba& color);
+    // A rectangle whose texture changes along v only, as bands of vertex colours.
+    void EmitBands(const DrawItem& item, const GlesTexture& texture, Vec2 center, Vec2 ax, Vec2 ay);
     void EmitStrip(const DrawList& list, const DrawItem& item, const Projection& proj);
     void EmitParticles(const DrawList& list, const DrawItem& item, const Projection& proj);
     void EmitText(const DrawList& list, const DrawItem& item, const Projection& proj);
@@ -111,6 +116,9 @@ private:
     GLuint _vertexBuffer = 0, _indexBuffer = 0;
     GlesTextureCache _textures;
     GLuint _ballTexture = 0, _dotTexture = 0;
+    bool _ballMipmapped = false, _dotMipmapped = false;
+    static constexpr int kBallPictureSize = 128, kDotPictureSize = 64;
+    std::vector<std::pair<GLuint, bool>> _shrinking;  // textures now reading their mipmaps
     SdfFont _font;
     GLuint _fontTexture = 0;
     uint32_t _fontRevision = 0;

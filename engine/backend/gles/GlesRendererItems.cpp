@@ -61,31 +61,84 @@ void GlesRenderer::EmitItem(const DrawList& list, const DrawItem& item, const Pr
 
 void GlesRenderer::EmitRect(const DrawItem& item, const Projection& proj, bool ball, const Rgba& color) {
     if (item.size.x <= 0 || item.size.y <= 0 || color.a <= 0) return;
-    bool opaque = false;
-    const GLuint texture = Texture(item.texture, &opaque);
-    ShadeMode mode = ball ? (texture ? ShadeMode::PaintedBall : ShadeMode::Ball)
-                          : (texture ? ShadeMode::Textured : ShadeMode::Flat);
-    // A ball's edge shows what is behind it; a rectangle hides it when it and its texture are opaque.
-    Use(mode, texture, ball || !opaque || color.a < 1);
+    const GlesTexture* tex = Texture(item.texture);
     float rad = item.rotation * kDegToRad, cs = std::cos(rad), sn = std::sin(rad);
     float hx = item.size.x * 0.5f, hy = item.size.y * 0.5f;
     Vec2 c = proj.Point(item.position);
     Vec2 ax = proj.Axis(cs * hx, sn * hx), ay = proj.Axis(-sn * hy, cs * hy);
+    const float widthPx = 2 * hx * proj.scale, heightPx = 2 * hy * proj.scale;
     auto corner = [&](float sx, float sy) {
         return Vec2{c.x + ax.x * sx + ay.x * sy, c.y + ax.y * sx + ay.y * sy};
     };
+
+    Rgba tint = color;
+    if (!ball && tex && tex->solid) {
+        // One colour all over: no texture to read.
+        tint = color * tex->solidColor;
+        tex = nullptr;
+    }
+    if (!ball && tex && tex->columnsAlike && item.textureOffset.y >= 0 &&
+        item.textureOffset.y + item.textureTiling.y <= 1 && item.textureTiling.y > 0) {
+        EmitBands(item, *tex, c, ax, ay);
+        return;
+    }
     auto uv = [&](float sx, float sy) {
-        if (!texture) return Vec2{};
+        if (!tex) return Vec2{};
         return Vec2{((sx + 1) * 0.5f) * item.textureTiling.x + item.textureOffset.x,
                     ((sy + 1) * 0.5f) * item.textureTiling.y + item.textureOffset.y};
     };
-    // Balls read their picture by the shape's position; rectangles have no soft edge
-    // (shape y 0 at full sharpness).
-    auto vertex = [&](float sx, float sy) {
-        return ball ? Vertex(corner(sx, sy), uv(sx, sy), color, sx, sy, 0)
-                    : Vertex(corner(sx, sy), uv(sx, sy), color, 0, 0, 1);
-    };
+    if (ball) {
+        // Balls read their picture by the shape's position; its edge shows what is behind.
+        const bool shrink = float(kBallPictureSize) > 2 * std::max(std::min(widthPx, heightPx), 1.0f);
+        Use(tex ? ShadeMode::PaintedBall : ShadeMode::Ball, tex ? tex->id : 0, true, shrink);
+        auto vertex = [&](float sx, float sy) { return Vertex(corner(sx, sy), uv(sx, sy), tint, sx, sy, 0); };
+        AddQuad(vertex(-1, -1), vertex(1, -1), vertex(1, 1), vertex(-1, 1));
+        return;
+    }
+    // A rectangle hides what is behind it when it and its texture are opaque.
+    const bool opaque = tint.a >= 1 && (!tex || tex->opaque);
+    const bool shrink = tex && tex->mipmapped &&
+                        (float(tex->width) * std::fabs(item.textureTiling.x) > 2 * std::max(widthPx, 1.0f) ||
+                         float(tex->height) * std::fabs(item.textureTiling.y) > 2 * std::max(heightPx, 1.0f));
+    Use(tex ? ShadeMode::Textured : ShadeMode::Flat, tex ? tex->id : 0, !opaque, shrink);
+    auto vertex = [&](float sx, float sy) { return Vertex(corner(sx, sy), uv(sx, sy), tint, 0, 0, 0); };
     AddQuad(vertex(-1, -1), vertex(1, -1), vertex(1, 1), vertex(-1, 1));
+}
+
+void GlesRenderer::EmitBands(const DrawItem& item, const GlesTexture& tex, Vec2 center, Vec2 ax, Vec2 ay) {
+    // One band per straight stretch of the texture's rows: vertex colours interpolate along it
+    // as the texture's filtering would, and flat pixels cost a fraction of sampled ones.
+    const Image& img = *tex.image;
+    const int rows = img.height;
+    const float v0 = item.textureOffset.y, v1 = v0 + item.textureTiling.y;
+    auto colorAt = [&](float v) {
+        float f = std::clamp(v * float(rows) - 0.5f, 0.0f, float(rows - 1));
+        int r0 = int(f), r1 = std::min(r0 + 1, rows - 1);
+        float t = f - float(r0);
+        Rgba a = img.Pixel(0, r0), b = img.Pixel(0, r1);
+        return item.color * Rgba{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+                                 a.a + (b.a - a.a) * t};
+    };
+    const bool opaque = tex.opaque && item.color.a >= 1;
+    Use(ShadeMode::Flat, 0, !opaque);
+    auto sideAt = [&](float v) { return ((v - v0) / (v1 - v0)) * 2 - 1; };
+    auto corner = [&](float sx, float sy) {
+        return Vec2{center.x + ax.x * sx + ay.x * sy, center.y + ax.y * sx + ay.y * sy};
+    };
+    float va = v0;
+    Rgba ca = colorAt(va);
+    for (size_t k = 0; k <= tex.bendRows.size() && va < v1; ++k) {
+        // The next bend's row centre past va, or the end.
+        float vb = k < tex.bendRows.size() ? (float(tex.bendRows[k]) + 0.5f) / float(rows) : v1;
+        if (vb <= va) continue;
+        vb = std::min(vb, v1);
+        Rgba cb = colorAt(vb);
+        float sa = sideAt(va), sb = sideAt(vb);
+        AddQuad(Vertex(corner(-1, sa), {}, ca, 0, 0, 0), Vertex(corner(1, sa), {}, ca, 0, 0, 0),
+                Vertex(corner(1, sb), {}, cb, 0, 0, 0), Vertex(corner(-1, sb), {}, cb, 0, 0, 0));
+        va = vb;
+        ca = cb;
+    }
 }
 
 void GlesRenderer::EmitStrip(const DrawList& list, const DrawItem& item, const Projection& proj) {
@@ -97,8 +150,20 @@ void GlesRenderer::EmitStrip(const DrawList& list, const DrawItem& item, const P
         _stripPoints.push_back(proj.Point(v.position));
         _stripWidths.push_back(std::fabs(v.width) * proj.scale);
     }
-    const GLuint texture = Texture(item.texture);
-    Use(texture ? ShadeMode::Textured : ShadeMode::Flat, texture, true);
+    const GlesTexture* tex = Texture(item.texture);
+    Rgba tint = item.color;
+    if (tex && tex->solid) {
+        tint = tint * tex->solidColor;
+        tex = nullptr;
+    }
+    bool shrink = false;
+    if (tex && tex->mipmapped) {
+        // Along: the texture repeats once per unit of length times the tiling; across: once.
+        float thinnest = *std::min_element(_stripWidths.begin(), _stripWidths.end());
+        shrink = float(tex->width) * std::fabs(item.textureTiling.x) > 2 * std::max(proj.scale, 1e-3f) ||
+                 float(tex->height) * std::fabs(item.textureTiling.y) > 2 * std::max(thinnest, 1.0f);
+    }
+    Use(tex ? ShadeMode::Textured : ShadeMode::Flat, tex ? tex->id : 0, true, shrink);
 
     const size_t n = _stripPoints.size();
     constexpr float kMinSegment = 1e-3f;  // pixels
@@ -129,6 +194,12 @@ void GlesRenderer::EmitStrip(const DrawList& list, const DrawItem& item, const P
         out = {normal.x * half, normal.y * half};
         return true;
     };
+    // How far in from each edge the strip is whole: its edges fade out over a pixel and a half
+    // (a thin line fades from its middle).
+    auto innerAt = [&](size_t i) {
+        float half = _stripWidths[i] * 0.5f;
+        return half > 1.5f ? (half - 1.5f) / half : 0.0f;
+    };
 
     Vec2 prevOffset{};
     if (!offsetAt(0, prevOffset)) return;
@@ -139,20 +210,36 @@ void GlesRenderer::EmitStrip(const DrawList& list, const DrawItem& item, const P
         if (direction(i, i + 1, unused)) {
             const DrawVertex& va = points[i];
             const DrawVertex& vb = points[i + 1];
-            Rgba ca = item.color * va.color, cb = item.color * vb.color;
-            // Edges soften over about three pixels, or the whole half width of a thin strip.
-            auto sharpness = [](float widthPx) { return std::max(1.0f, widthPx / 3.0f); };
-            float aaA = sharpness(_stripWidths[i]), aaB = sharpness(_stripWidths[i + 1]);
+            Rgba ca = tint * va.color, cb = tint * vb.color;
+            Rgba ca0{ca.r, ca.g, ca.b, 0}, cb0{cb.r, cb.g, cb.b, 0};
+            float ia = innerAt(i), ib = innerAt(i + 1);
             auto uv = [&](float u, float across) {
-                if (!texture) return Vec2{};
+                if (!tex) return Vec2{};
                 return Vec2{u * item.textureTiling.x + item.textureOffset.x,
                             across * item.textureTiling.y + item.textureOffset.y};
             };
             Vec2 a = _stripPoints[i], b = _stripPoints[i + 1];
-            AddQuad(Vertex({a.x - prevOffset.x, a.y - prevOffset.y}, uv(va.u, 0), ca, 0, -1, aaA),
-                    Vertex({b.x - nextOffset.x, b.y - nextOffset.y}, uv(vb.u, 0), cb, 0, -1, aaB),
-                    Vertex({b.x + nextOffset.x, b.y + nextOffset.y}, uv(vb.u, 1), cb, 0, 1, aaB),
-                    Vertex({a.x + prevOffset.x, a.y + prevOffset.y}, uv(va.u, 1), ca, 0, 1, aaA));
+            // At `side` (-1 to 1 across) of point a or b.
+            auto at = [](Vec2 p, Vec2 offset, float side) {
+                return Vec2{p.x + offset.x * side, p.y + offset.y * side};
+            };
+            auto across = [](float side) { return (side + 1) * 0.5f; };
+            // Three lanes: the fading edge below, the whole middle, the fading edge above.
+            const float sidesA[4] = {-1, -ia, ia, 1}, sidesB[4] = {-1, -ib, ib, 1};
+            for (int lane = 0; lane < 3; ++lane) {
+                if (lane != 1 && sidesA[lane] == sidesA[lane + 1] && sidesB[lane] == sidesB[lane + 1])
+                    continue;
+                if (lane == 1 && ia == 0 && ib == 0) continue;
+                const Rgba& a0 = lane == 0 ? ca0 : ca;
+                const Rgba& a1 = lane == 2 ? ca0 : ca;
+                const Rgba& b0 = lane == 0 ? cb0 : cb;
+                const Rgba& b1 = lane == 2 ? cb0 : cb;
+                float sa0 = sidesA[lane], sa1 = sidesA[lane + 1], sb0 = sidesB[lane], sb1 = sidesB[lane + 1];
+                AddQuad(Vertex(at(a, prevOffset, sa0), uv(va.u, across(sa0)), a0, 0, 0, 0),
+                        Vertex(at(b, nextOffset, sb0), uv(vb.u, across(sb0)), b0, 0, 0, 0),
+                        Vertex(at(b, nextOffset, sb1), uv(vb.u, across(sb1)), b1, 0, 0, 0),
+                        Vertex(at(a, prevOffset, sa1), uv(va.u, across(sa1)), a1, 0, 0, 0));
+            }
         }
         prevOffset = nextOffset;
     }
@@ -162,8 +249,10 @@ void GlesRenderer::EmitParticles(const DrawList& list, const DrawItem& item, con
     std::span<const DrawParticle> particles = list.Particles(item);
     if (particles.empty()) return;
     // Untextured particles are soft round spots.
-    const GLuint own = Texture(item.texture);
-    Use(ShadeMode::Textured, own ? own : _dotTexture, true);
+    const GlesTexture* own = Texture(item.texture);
+    const GLuint texture = own ? own->id : _dotTexture;
+    const int texels = own ? std::max(own->width, own->height) : kDotPictureSize;
+    const bool mipmapped = own ? own->mipmapped : _dotMipmapped;
     Vec2 uv0 = own ? item.textureOffset : Vec2{0, 0};
     Vec2 uv1 =
         own ? Vec2{item.textureOffset.x + item.textureTiling.x, item.textureOffset.y + item.textureTiling.y}
@@ -171,14 +260,15 @@ void GlesRenderer::EmitParticles(const DrawList& list, const DrawItem& item, con
     for (const DrawParticle& p : particles) {
         Rgba c = item.color * p.color;
         if (p.size <= 0 || c.a <= 0) continue;
+        Use(ShadeMode::Textured, texture, true, mipmapped && float(texels) > 2 * p.size * proj.scale);
         float rad = p.rotation * kDegToRad, cs = std::cos(rad), sn = std::sin(rad), h = p.size * 0.5f;
         Vec2 ctr = proj.Point(p.position);
         Vec2 ax = proj.Axis(cs * h, sn * h), ay = proj.Axis(-sn * h, cs * h);
         auto corner = [&](float sx, float sy) {
             return Vec2{ctr.x + ax.x * sx + ay.x * sy, ctr.y + ax.y * sx + ay.y * sy};
         };
-        AddQuad(Vertex(corner(-1, -1), uv0, c, 0, 0, 1), Vertex(corner(1, -1), {uv1.x, uv0.y}, c, 0, 0, 1),
-                Vertex(corner(1, 1), uv1, c, 0, 0, 1), Vertex(corner(-1, 1), {uv0.x, uv1.y}, c, 0, 0, 1));
+        AddQuad(Vertex(corner(-1, -1), uv0, c, 0, 0, 0), Vertex(corner(1, -1), {uv1.x, uv0.y}, c, 0, 0, 0),
+                Vertex(corner(1, 1), uv1, c, 0, 0, 0), Vertex(corner(-1, 1), {uv0.x, uv1.y}, c, 0, 0, 0));
     }
 }
 

@@ -21,39 +21,33 @@ namespace {
     "    return vec4(dot(u_toClipX, p), dot(u_toClipY, p), 0.0, 1.0);\n" \
     "}\n"
 
+// Flat and textured pixels are the plainest a GL can shade (and a software GL has quick paths
+// for them): the soft edges of strips are geometry, with alpha falling to 0 across them.
 const char* const kFlatVertex = BT_POSITION R"(
 attribute vec4 a_color;
-attribute vec3 a_shape;
 varying vec4 v_color;
-varying vec2 v_edge;
 void main() {
     v_color = a_color;
-    v_edge = a_shape.yz;
     gl_Position = ClipPosition();
 }
 )";
 
-// Strips fade out over their last stretch across; quads carry shape y 0 and stay whole.
 const char* const kFlatFragment = R"(
 precision mediump float;
 varying vec4 v_color;
-varying vec2 v_edge;
 void main() {
-    gl_FragColor = vec4(v_color.rgb, v_color.a * clamp((1.0 - abs(v_edge.x)) * v_edge.y, 0.0, 1.0));
+    gl_FragColor = v_color;
 }
 )";
 
 const char* const kTexturedVertex = BT_POSITION R"(
 attribute vec2 a_uv;
 attribute vec4 a_color;
-attribute vec3 a_shape;
 varying vec2 v_uv;
 varying vec4 v_color;
-varying vec2 v_edge;
 void main() {
     v_uv = a_uv;
     v_color = a_color;
-    v_edge = a_shape.yz;
     gl_Position = ClipPosition();
 }
 )";
@@ -63,10 +57,8 @@ precision mediump float;
 uniform sampler2D u_texture;
 varying vec2 v_uv;
 varying vec4 v_color;
-varying vec2 v_edge;
 void main() {
-    vec4 c = texture2D(u_texture, v_uv) * v_color;
-    gl_FragColor = vec4(c.rgb, c.a * clamp((1.0 - abs(v_edge.x)) * v_edge.y, 0.0, 1.0));
+    gl_FragColor = texture2D(u_texture, v_uv) * v_color;
 }
 )";
 

@@ -15,8 +15,8 @@
 namespace eng {
 
 enum class ShadeMode : uint8_t {
-    Flat = 0,         // the colour; strips soften their edges across (shape y = ±1)
-    Textured = 1,     // texture × colour, strips softened likewise
+    Flat = 0,         // the colour
+    Textured = 1,     // texture × colour
     Ball = 2,         // a glossy sphere from the pre-lit ball picture, tinted by the colour
     PaintedBall = 3,  // the same over a texture × colour (the rainbow bubble)
     Text = 4,         // distance-field glyph: the texture's alpha is the distance to the outline
@@ -27,9 +27,8 @@ struct BatchVertex {
     float x, y;  // screen pixels, origin bottom left (world units for static geometry)
     float u, v;
     uint8_t r, g, b, a;  // straight alpha
-    float sx, sy;        // position in the shape, -1..1 (balls: in the ball picture)
-    float edge;          // strips: sharpness of the edges across, 1 / (softness in shape units);
-                         // text: softness of the outline in alpha units
+    float sx, sy;        // balls: position in the ball picture, -1..1
+    float edge;          // text: softness of the outline in alpha units
 };
 static_assert(sizeof(BatchVertex) == 32);
 

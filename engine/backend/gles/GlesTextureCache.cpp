@@ -2,6 +2,7 @@
 #include "engine/backend/gles/GlesTextureCache.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/render/TextureLibrary.h"
 
@@ -62,14 +63,14 @@ void GlesTextureCache::Init() {
 
 void GlesTextureCache::Release() {
     for (Entry& e : _entries)
-        if (e.texture) glDeleteTextures(1, &e.texture);
+        if (e.texture.id) glDeleteTextures(1, &e.texture.id);
     _entries.clear();
     if (_white) glDeleteTextures(1, &_white);
     _white = 0;
     _library = nullptr;
 }
 
-void GlesTextureCache::Upload(GLuint& texture, const Image& image, TextureWrap wrap, bool mipmaps) {
+bool GlesTextureCache::Upload(GLuint& texture, const Image& image, TextureWrap wrap, bool mipmaps) {
     if (!texture) glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -87,40 +88,76 @@ void GlesTextureCache::Upload(GLuint& texture, const Image& image, TextureWrap w
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapMode);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapMode);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    if (mipmaps && pot) {
-        glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    } else {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    }
+    // Sampled without the mipmaps until a draw shrinks it much (GlesRenderer).
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    if (mipmaps && pot) glGenerateMipmap(GL_TEXTURE_2D);
+    return mipmaps && pot;
 }
 
-GLuint GlesTextureCache::Get(const TextureLibrary* library, TextureId id, bool* opaque) {
-    if (!library || !id) return 0;
+const GlesTexture* GlesTextureCache::Get(const TextureLibrary* library, TextureId id) {
+    if (!library || !id) return nullptr;
     // Another world's library: its ids mean other pictures.
     if (library != _library) {
         for (Entry& e : _entries)
-            if (e.texture) glDeleteTextures(1, &e.texture);
+            if (e.texture.id) glDeleteTextures(1, &e.texture.id);
         _entries.clear();
         _library = library;
     }
     const Texture* t = library->Lookup(id);
-    if (!t || !t->image.Valid()) return 0;
+    if (!t || !t->image.Valid()) return nullptr;
     if (_entries.size() < id.value) _entries.resize(id.value);
     Entry& e = _entries[id.value - 1];
-    if (!e.texture || e.revision != t->revision || e.width != t->image.width || e.height != t->image.height ||
+    GlesTexture& g = e.texture;
+    if (!g.id || e.revision != t->revision || g.width != t->image.width || g.height != t->image.height ||
         e.name != t->name) {
-        Upload(e.texture, t->image, t->wrap, true);
+        g.mipmapped = Upload(g.id, t->image, t->wrap, true);
         e.revision = t->revision;
-        e.width = t->image.width;
-        e.height = t->image.height;
+        g.width = t->image.width;
+        g.height = t->image.height;
         e.name = t->name;
-        e.opaque = true;
-        for (size_t i = 3; i < t->image.pixels.size() && e.opaque; i += 4)
-            e.opaque = t->image.pixels[i] == 255;
+        Survey(t->image, g);
     }
-    if (opaque) *opaque = e.opaque;
-    return e.texture;
+    g.image = &t->image;
+    return &g;
+}
+
+void GlesTextureCache::Survey(const Image& image, GlesTexture& out) {
+    const uint8_t* px = image.pixels.data();
+    const size_t w = size_t(image.width), h = size_t(image.height);
+    out.opaque = out.solid = out.columnsAlike = true;
+    for (size_t y = 0; y < h; ++y) {
+        const uint8_t* row = px + y * w * 4;
+        for (size_t x = 0; x < w; ++x) {
+            const uint8_t* p = row + x * 4;
+            if (p[3] != 255) out.opaque = false;
+            if (x > 0 && (p[0] != row[0] || p[1] != row[1] || p[2] != row[2] || p[3] != row[3]))
+                out.columnsAlike = false;
+            if (p[0] != px[0] || p[1] != px[1] || p[2] != px[2] || p[3] != px[3]) out.solid = false;
+        }
+    }
+    out.solidColor = image.Pixel(0, 0);
+    out.bendRows.clear();
+    if (!out.columnsAlike) return;
+    // Greedy: each stretch runs as far as every row in it stays on the line between its ends.
+    auto at = [&](size_t y, int c) { return int(px[y * w * 4 + size_t(c)]); };
+    size_t start = 0;
+    out.bendRows.push_back(0);
+    while (start + 1 < h) {
+        size_t end = start + 1;
+        for (size_t next = end + 1; next < h; ++next) {
+            bool straight = true;
+            for (size_t y = start + 1; y < next && straight; ++y)
+                for (int c = 0; c < 4 && straight; ++c) {
+                    float t = float(y - start) / float(next - start);
+                    float line = float(at(start, c)) + (float(at(next, c)) - float(at(start, c))) * t;
+                    straight = std::fabs(line - float(at(y, c))) <= 1.0f;
+                }
+            if (!straight) break;
+            end = next;
+        }
+        out.bendRows.push_back(int(end));
+        start = end;
+    }
 }
 
 }  // namespace eng

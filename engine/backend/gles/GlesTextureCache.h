@@ -16,6 +16,21 @@ namespace eng {
 
 class TextureLibrary;
 
+// A library texture on the GPU, with what the renderer may use to draw it cheaper.
+struct GlesTexture {
+    GLuint id = 0;
+    int width = 0, height = 0;
+    bool mipmapped = false;
+    bool opaque = false;        // every texel fully opaque
+    bool solid = false;         // every texel the same: `solidColor`
+    bool columnsAlike = false;  // every column the same: it changes along v only
+    Rgba solidColor;
+    // For columnsAlike: the rows between which the colour runs straight (within a step of
+    // 8-bit colour), first and last row included.
+    std::vector<int> bendRows;
+    const Image* image = nullptr;  // the library's picture, valid until it changes
+};
+
 class GlesTextureCache {
 public:
     GlesTextureCache() = default;
@@ -26,19 +41,19 @@ public:
     // Creates the plain white texture that untextured items sample.
     void Init();
     GLuint White() const { return _white; }
-    // The GL texture of `id`, or 0 when the library has no such texture. `opaque`, when
-    // given, tells whether every texel of it is fully opaque.
-    GLuint Get(const TextureLibrary* library, TextureId id, bool* opaque = nullptr);
-    // Uploads an image the renderer owns (the font atlas) into `texture` (created when 0).
-    static void Upload(GLuint& texture, const Image& image, TextureWrap wrap, bool mipmaps);
+    // The texture of `id`, or null when the library has no such texture.
+    const GlesTexture* Get(const TextureLibrary* library, TextureId id);
+    // Uploads an image the renderer owns (the font atlas) into `texture` (created when 0);
+    // whether it got mipmaps (only sides that are powers of two can have them).
+    static bool Upload(GLuint& texture, const Image& image, TextureWrap wrap, bool mipmaps);
     void Release();
 
 private:
+    static void Survey(const Image& image, GlesTexture& out);
+
     struct Entry {
-        GLuint texture = 0;
+        GlesTexture texture;
         uint32_t revision = 0;
-        int width = 0, height = 0;
-        bool opaque = false;
         std::string name;
     };
 

@@ -161,6 +161,57 @@ TEST_F(LevelPlay, CentredCannonReleaseAtTheDownPointFiresNothing) {
     EXPECT_NEAR(loaded->ShotDirection().y, 1.0f, 1e-4f);
 }
 
+// In the lower half as in the upper: the centred cannon fires along the drag, and the line
+// it shows while the finger is down points the same way. A tap fires nothing; a shot aimed
+// down leaves through the bottom, is gone, and the cannon loads again.
+TEST_F(LevelPlay, CentredCannonAimsAlongTheDragInTheLowerHalfToo) {
+    struct Case {
+        const char* name;
+        eng::Vec2 down, up;
+    };
+    const Case cases[] = {
+        {"tap below", {540, 400}, {540, 400}},
+        {"drag down-left below", {540, 400}, {400, 260}},
+        {"drag up below", {300, 400}, {300, 600}},
+        {"drag down-left above", {700, 1500}, {560, 1360}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(
+            R"({"goalValue": "B_64", "startingQueue": ["B_2", "B_8"], "track": "line", "centeredCannon": true})");
+        StartPlay();
+        ASSERT_TRUE(TheCannon().allowShotsBelow) << "the level file's default for a centred cannon";
+        eng::Ref<Bubble> loaded = TheCannon().LoadedBubble();
+        LineOfSight& line = *TheCannon()._ballLineOfSight;
+        Touch().PushDown(0, c.down);
+        Step();
+        Touch().PushMove(0, c.up);
+        Step(2);
+        const eng::Vec2 drag = (c.up - c.down);
+        if (drag.Length() > 0) {
+            ASSERT_GE(line.GetPositions().size(), 2u);
+            const eng::Vec3 seg = line.GetPositions()[1] - line.GetPositions()[0];
+            EXPECT_NEAR(seg.Normalized().x, drag.Normalized().x, 1e-3f);
+            EXPECT_NEAR(seg.Normalized().y, drag.Normalized().y, 1e-3f);
+        }
+        Touch().PushUp(0, c.up);
+        const bool fired = StepUntil([&] { return TheCannon().ShotsFired() == 1; }, 30);
+        if (drag.Length() == 0) {
+            EXPECT_FALSE(fired);
+            EXPECT_EQ(TheCannon().LoadedBubble(), loaded.Get());
+            continue;
+        }
+        ASSERT_TRUE(fired);
+        ASSERT_TRUE(loaded);
+        EXPECT_NEAR(loaded->ShotDirection().x, drag.Normalized().x, 1e-3f);
+        EXPECT_NEAR(loaded->ShotDirection().y, drag.Normalized().y, 1e-3f);
+        if (drag.y < 0) {
+            ASSERT_TRUE(StepUntil([&] { return !loaded; }, 120)) << "the shot left through the bottom";
+            EXPECT_NE(TheCannon().LoadedBubble(), nullptr);
+        }
+    }
+}
+
 TEST_F(LevelPlay, AimingLineFollowsTheFingerAndIsReanchoredOnRelease) {
     Load(kFourLevel);
     StartPlay();

@@ -5,6 +5,7 @@
 #include "LevelPlayFixture.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/input/Keyboard.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SceneLighting.h"
 #include "engine/settings/SettingsStore.h"
@@ -222,6 +223,39 @@ TEST_F(Hud, GearOpensTheSettingsPopupWithTimeStoppedAndClosingGivesItBack) {
     EXPECT_EQ(TheCannon().ShotsFired(), 0);
     popup->close();
     Step(40);
+    EXPECT_FLOAT_EQ(eng::Time::Scale(), 1.0f);
+}
+
+// The settings popup is open when a debug key reloads the level: its request does not
+// outlive the scene, so the next opening is the only one and one Close closes it.
+TEST_F(Hud, ASceneChangeWithTheSettingsOpenLeavesNoRequestBehind) {
+    Load(kTwoBubbles);
+    StartPlay();
+    eng::SceneObject* gear = world.Find("SettingsButton");
+    ASSERT_NE(gear, nullptr);
+    world.System<eng::UiSystem>().Layout();
+    Tap(gear->GetComponent<eng::UiRect>()->ScreenPosition());
+    Step(30);
+    ASSERT_EQ(korvo::Popups::QueueLength(), 1u);
+
+    eng::LogCapture log;
+    world.System<eng::Keyboard>().PushKeyDown('R');
+    eng::Ref<CustomLevel> old(Level());
+    ASSERT_TRUE(StepUntil([&] { return !old && Level(); }, 10));
+    EXPECT_EQ(korvo::Popups::QueueLength(), 0u);
+    EXPECT_EQ(log.Count(eng::LogLevel::Info, "PopupSettings dropped: the new scene has no popups"), 1);
+
+    StartPlay();
+    world.System<eng::UiSystem>().Layout();
+    Tap(world.Find("SettingsButton")->GetComponent<eng::UiRect>()->ScreenPosition());
+    Step(30);
+    auto* popup = korvo::Popups::Get<korvo::PopupSettings>();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->IsVisible());
+    popup->close();
+    Step(60);
+    EXPECT_FALSE(popup->IsVisible());
+    EXPECT_EQ(korvo::Popups::QueueLength(), 0u);
     EXPECT_FLOAT_EQ(eng::Time::Scale(), 1.0f);
 }
 

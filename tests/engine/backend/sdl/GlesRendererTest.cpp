@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "OffscreenFixture.h"
@@ -161,6 +162,33 @@ TEST_F(GlesRendererTest, SpriteTextureFollowsOffsetAndTiling) {
     sprite.GetMaterial().SetColor({0.5f, 0.5f, 0.5f});
     Frame();
     EXPECT_TRUE(Near(PixelAt({-1.5f, 0, 0}), {0, 0, 0.5f}));
+}
+
+// Textures of one colour, or changing only from bottom to top, are drawn without reading
+// them; the picture must not change for it.
+TEST_F(GlesRendererTest, PlainAndUpwardRampTexturesShowAsTheirTexels) {
+    // A ramp with a bend: dark to mid over the lower half, then sharply to white.
+    Image ramp(4, 64);
+    for (int y = 0; y < 64; ++y) {
+        float v = y < 32 ? 0.4f * float(y) / 31 : 0.4f + 0.6f * float(y - 32) / 31;
+        for (int x = 0; x < 4; ++x) ramp.SetPixel(x, y, {v, v * 0.5f, 1 - v});
+    }
+    auto& textures = world->System<TextureLibrary>();
+    MeshRenderer& tall = AddMesh(*world, MeshKind::Sprite, {-2.5f, 0, 0}, {4, 16}, Rgba::White());
+    tall.GetMaterial().SetMainTexture(textures.Add("ramp", ramp));
+    MeshRenderer& plain = AddMesh(*world, MeshKind::Sprite, {2.5f, 0, 0}, {4, 4}, {0.5f, 1, 1});
+    plain.GetMaterial().SetMainTexture(textures.Add("plain", Image(4, 4, {0.8f, 0.6f, 0.4f})));
+    Frame();
+    for (float t : {0.1f, 0.3f, 0.5f, 0.7f, 0.9f}) {
+        // The texel row under this height, filtered as a GL would.
+        float f = std::clamp(t * 64 - 0.5f, 0.0f, 63.0f);
+        int r0 = int(f), r1 = std::min(r0 + 1, 63);
+        Rgba a = ramp.Pixel(0, r0), b = ramp.Pixel(0, r1);
+        float k = f - float(r0);
+        Rgba want{a.r + (b.r - a.r) * k, a.g + (b.g - a.g) * k, a.b + (b.b - a.b) * k, 1};
+        EXPECT_TRUE(Near(PixelAt({-2.5f, -8 + 16 * t, 0}), want, 0.012f)) << "at " << t;
+    }
+    EXPECT_TRUE(Near(PixelAt({2.5f, 0, 0}), {0.4f, 0.6f, 0.4f}));
 }
 
 TEST_F(GlesRendererTest, ScreenSpaceQuadIsPlacedInPixels) {
