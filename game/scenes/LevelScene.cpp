@@ -18,6 +18,7 @@
 #include "engine/render/TextureLibrary.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/settings/SettingsStore.h"
+#include "game/audio/MusicDirector.h"
 #include "game/audio/SoundContent.h"
 #include "game/audio/SoundManager.h"
 #include "game/effects/FeedbackManager.h"
@@ -374,6 +375,7 @@ void CreateSurvivors(eng::World& world, const GameContent& content) {
         eng::SceneObject& o = world.CreateObject(korvo::SoundManager::OBJECT_NAME);
         o.SurviveSceneLoads();
         o.AddComponent<korvo::SoundManager>(korvo::SoundListInBackground(content.contentDir));
+        o.AddComponent<bt::MusicDirector>();
     }
     if (!UserInterfaceManager::Instance()) CreateHud(world);
 }
