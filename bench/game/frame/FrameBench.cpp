@@ -99,7 +99,8 @@ void BM_FullScreenRectangle(benchmark::State& state) {
     eng::SceneObject& o = world.CreateObject("rectangle");
     auto& quad = o.AddComponent<eng::MeshRenderer>(eng::MeshKind::Quad, eng::Vec2{20, 40});
     const bool textured = state.range(0) & 1, blended = state.range(0) & 2;
-    if (textured) quad.GetMaterial().SetMainTexture(world.System<eng::TextureLibrary>().Get(eng::Textures::kGradient));
+    if (textured)
+        quad.GetMaterial().SetMainTexture(world.System<eng::TextureLibrary>().Get(eng::Textures::kGradient));
     quad.GetMaterial().SetColor({1, 1, 1, blended ? 0.5f : 1.0f});
     for (auto _ : state) {
         world.Step(1.0f / 60);
@@ -107,6 +108,10 @@ void BM_FullScreenRectangle(benchmark::State& state) {
         glFinish();
     }
 }
-BENCHMARK(BM_FullScreenRectangle)->ArgName("textured+2blended")->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_FullScreenRectangle)
+    ->ArgName("textured+2blended")
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 }  // namespace

@@ -68,7 +68,8 @@ namespace {
 
 TEST_F(GameContentTest, ABadTrackIsRefusedByNameAndTheOthersStillLoad) {
     const size_t shipped = scenes::LoadGameContent(dir)->tracks.size();
-    std::ofstream(dir / "tracks" / "huge.json") << R"({"bezier": [[0, 0], [1e20, 1e20], [-1e20, 0], [0, 1]]})";
+    std::ofstream(dir / "tracks" / "huge.json")
+        << R"({"bezier": [[0, 0], [1e20, 1e20], [-1e20, 0], [0, 1]]})";
     std::ofstream(dir / "tracks" / "long.json")
         << R"({"bezier": [[0, 0], [900, 0], [-900, 0], [900, 0], [-900, 0], [900, 0], [0, 0]]})";
     eng::LogCapture cap;
