@@ -43,6 +43,7 @@
 #include "game/gameplay/TrackManager.h"
 #include "game/gameplay/TrackPathHolder.h"
 #include "game/gameplay/ViewportBounds.h"
+#include "game/scenes/HoleWarning.h"
 #include "game/scenes/HudLook.h"
 #include "game/scenes/HudScene.h"
 #include "game/scenes/LoadingScene.h"
@@ -458,6 +459,8 @@ void BuildLevelScene(eng::World& world, const GameContent& content, const conten
         indy.speed = level.indy->speed;
         lvl._indy = &indy;
     }
+
+    root.AddComponent<HoleWarning>().level = &lvl;
 
     if (level.tutorial) {
         // Fainter than the player's own line: it shows, it does not aim.
