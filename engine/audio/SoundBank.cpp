@@ -34,9 +34,9 @@ void SoundBank::Load(const std::filesystem::path& recipeFile, const std::filesys
     _recipeFile = recipeFile.string();
 
     SoundRecipeSet set;
-    std::string text, why;
-    if (!ReadRegularFile(recipeFile, text, why)) {
-        Log::Error(_recipeFile + ": " + why + "; sounds without a WAV file will be silent");
+    std::string text, readError;
+    if (!ReadRegularFile(recipeFile, text, readError)) {
+        Log::Error(_recipeFile + ": " + readError + "; sounds without a WAV file will be silent");
     } else {
         set = ParseSoundRecipes(text, _recipeFile);
     }

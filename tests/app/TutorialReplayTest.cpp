@@ -24,10 +24,10 @@ namespace {
 class TutorialReplay : public bt::test::ProgramFixture {};
 
 TEST_F(TutorialReplay, ALevelOnePlayedByTapsOnlyLosesTheHintWithTheFirstShot) {
-    const std::string level = (content::ContentDir() / "levels" / "level01.json").string();
+    const std::string levelFile = (content::ContentDir() / "levels" / "level01.json").string();
     {
         std::ofstream rec(dir / "taps.jsonl");
-        rec << R"({"seed":4,"screen":[1080,1920],"levelFile":")" << level << R"(","frames":150})" << '\n';
+        rec << R"({"seed":4,"screen":[1080,1920],"levelFile":")" << levelFile << R"(","frames":150})" << '\n';
         // The pre-level panel, then two taps on the field, each down and up at one point.
         for (auto [frame, x, y] : {std::tuple{3, 540, 960}, {60, 700, 1300}, {110, 380, 1250}}) {
             rec << R"({"frame":)" << frame << R"(,"finger":0,"phase":"down","x":)" << x << R"(,"y":)" << y

@@ -203,8 +203,8 @@ TEST_P(ScreenShapes, WholeFieldInsideAndTrackStartHidden) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ScreenShapes, ::testing::ValuesIn(kShapes),
-                         [](const ::testing::TestParamInfo<Shape>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<Shape>& shape) {
+                             return std::string(shape.param.name);
                          });
 
 }  // namespace

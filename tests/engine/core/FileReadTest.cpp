@@ -38,8 +38,11 @@ TEST(ReadRegularFile, ReadsOnlyRegularFilesUpToTheirBound) {
         const bool read = ReadRegularFile(c.file, text, error, 1000);
         EXPECT_EQ(read, *c.error == 0) << c.file;
         EXPECT_EQ(error, c.error) << c.file;
-        if (read) EXPECT_EQ(text, "{\"a\": 1}");
-        if (!read) EXPECT_TRUE(text.empty());
+        if (read) {
+            EXPECT_EQ(text, "{\"a\": 1}");
+        } else {
+            EXPECT_TRUE(text.empty());
+        }
     }
     fs::remove_all(dir);
 }

@@ -203,8 +203,11 @@ TEST_F(SettingsStoreTest, DamagedFileIsReportedOnceKeptAsideAndItsValidKeysKept)
         auto& s2 = again.System<SettingsStore>();
         EXPECT_TRUE(s2.Open(file));
         EXPECT_EQ(s2.GetInt("CurrentLevel"), 2);
-        for (const auto& [key, value] : c.kept)
-            if (key != "CurrentLevel") EXPECT_EQ(s2.GetInt(key, -99), value) << key;
+        for (const auto& [key, value] : c.kept) {
+            if (key != "CurrentLevel") {
+                EXPECT_EQ(s2.GetInt(key, -99), value) << key;
+            }
+        }
         EXPECT_EQ(cap.Lines().size(), 1u);
     }
 }

@@ -106,7 +106,12 @@ TEST(Strings, FirstLetterCase) {
         // Not a letter, or not UTF-8: unchanged.
         {"☃a", "☃a", "☃a"},
         {"\xC3", "\xC3", "\xC3"},
-        {"\xC0\xA1b", "\xC0\xA1b", "\xC0\xA1b"},
+        {"\xC0\xA1"
+         "b",
+         "\xC0\xA1"
+         "b",
+         "\xC0\xA1"
+         "b"},
         {"\xED\xA0\x80", "\xED\xA0\x80", "\xED\xA0\x80"},
     };
     for (const auto& row : rows) {
