@@ -43,6 +43,7 @@
 #include "game/gameplay/TrackManager.h"
 #include "game/gameplay/TrackPathHolder.h"
 #include "game/gameplay/ViewportBounds.h"
+#include "game/scenes/CenteredAimHint.h"
 #include "game/scenes/HoleWarning.h"
 #include "game/scenes/HudLook.h"
 #include "game/scenes/HudScene.h"
@@ -461,6 +462,7 @@ void BuildLevelScene(eng::World& world, const GameContent& content, const conten
     }
 
     root.AddComponent<HoleWarning>().level = &lvl;
+    if (level.centeredCannon && level.centeredHint) CenteredAimHint::Create(world, lvl);
 
     if (level.tutorial) {
         // Fainter than the player's own line: it shows, it does not aim.

@@ -4,8 +4,10 @@
 #include <map>
 
 #include "LevelPlayFixture.h"
+#include "engine/render/TextLabel.h"
 #include "game/gameplay/Bubble.h"
 #include "game/gameplay/LineOfSight.h"
+#include "game/scenes/CenteredAimHint.h"
 
 namespace {
 constexpr const char* kFourLevel =
@@ -340,4 +342,37 @@ TEST_F(LevelPlay, TheHudTakesItsTouchesAndTheAimingLineStopsAtItsEdge) {
     EXPECT_NEAR(ScreenOf(dots.back()).y, circle.min.y, 8.0f) << "the dots stop at the goal circle's edge";
     Touch().PushUp(0, ScreenOf({cannon.x, cannon.y + 3, 0}));
     Step();
+}
+
+// The first centred-cannon level tells how aiming works there: a caption under the cannon
+// from the start of play until the first shot leaves. Other levels show none.
+TEST_F(LevelPlay, TheCentredCannonHintShowsUntilTheFirstShot) {
+    Load(R"({"goalValue": "B_64", "startingQueue": ["B_2", "B_8"], "track": "line", "centeredCannon": true,
+             "centeredHint": true})");
+    auto* hint = world.FindComponent<scenes::CenteredAimHint>();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_FALSE(hint->Showing()) << "not behind the pre-level panel";
+    StartPlay();
+    Step(2);
+    ASSERT_TRUE(hint->Showing());
+    auto* label = hint->caption->GetComponent<eng::TextLabel>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_NE(label->Text().find("drag"), std::string::npos);
+    EXPECT_LT(hint->caption->GetTransform().Position().y, TheCannon().GetTransform().Position().y);
+
+    // A drag up and to the right, released: the shot leaves and the hint goes.
+    Touch().PushDown(0, {500, 700});
+    Step();
+    Touch().PushMove(0, {560, 800});
+    Step();
+    Touch().PushUp(0, {560, 800});
+    ASSERT_TRUE(StepUntil([&] { return TheCannon().ShotsFired() == 1; }, 40));
+    Step(2);
+    EXPECT_FALSE(hint->Showing());
+    EXPECT_TRUE(hint->Ended());
+}
+
+TEST_F(LevelPlay, LevelsWithoutTheFlagShowNoCentredHint) {
+    Load(R"({"goalValue": "B_64", "startingQueue": ["B_2"], "track": "line", "centeredCannon": true})");
+    EXPECT_EQ(world.FindComponent<scenes::CenteredAimHint>(), nullptr);
 }
