@@ -23,6 +23,7 @@ TEST_F(LevelPlay, CannonLaunchesQuarterSecondAfterReleaseWithSoundAndDust) {
     StartPlay();
     Bubble* loaded = TheCannon().LoadedBubble();
     ASSERT_NE(loaded, nullptr);
+    const eng::Vec3 onCannon = loaded->GetTransform().Position();
     Touch().PushDown(0, {200, 1500});
     Step();
     Touch().PushUp(0, {200, 1500});
@@ -32,6 +33,10 @@ TEST_F(LevelPlay, CannonLaunchesQuarterSecondAfterReleaseWithSoundAndDust) {
     ASSERT_TRUE(StepUntil([&] { return TheCannon().ShotsFired() == 1; }, 30));
     const uint64_t launchFrame = world.Clock().frameCount;
     EXPECT_EQ(launchFrame - releaseFrame, 15u);  // 0.25 s at 60 frames per second
+    // And it is seen to have left the cannon in that very frame, toward the aim (up, left).
+    const eng::Vec3 moved = loaded->GetTransform().Position() - onCannon;
+    EXPECT_LT(moved.x, -0.01f);
+    EXPECT_GT(moved.y, 0.01f);
     ASSERT_EQ(CountPlays("BALL_FIRED"), 1);
     EXPECT_EQ(Audio().Plays().back().frame, launchFrame);
     EXPECT_EQ(loaded->MoveType(), Bubble::EMoveType::SHOT);
