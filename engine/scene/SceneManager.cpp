@@ -155,6 +155,8 @@ void SceneManager::Replace(int buildIndex) {
         }
     }
     RaiseLoaded(buildIndex, name);
+    // The scene is drawn at the end of this frame: set up, not as its builder left it.
+    _world.StartPending();
 }
 
 SceneManager::ListenerId SceneManager::SubscribeLoaded(LoadedHandler handler, Component* owner) {

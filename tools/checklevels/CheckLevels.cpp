@@ -69,7 +69,6 @@ BotArena::BotArena(std::shared_ptr<const scenes::GameContent> content, int scree
     _world->System<eng::DrawList>().SetBuilding(false);
     auto& scenes = _world->System<eng::SceneManager>();
     scenes.SetBuildList({"Loading", "Level"});
-    scenes.SubscribeLoaded([this](int, const std::string&) { ++_loads; });
     scenes::CreateSurvivors(*_world, *_content);
     // The level scenes come up without a loading scene before them.
     StaticSceneLoader::initialised = true;
@@ -113,30 +112,31 @@ BotRun BotArena::Play(const fs::path& levelFile, const BotRunOptions& options) {
     // The last run may have ended mid-merge or behind a frozen panel: each starts as a fresh
     // game does, at normal speed.
     eng::Time::SetScale(1.0f);
-    const int loadsBefore = _loads;
+    eng::Ref<CustomLevel> current;
+    bool ended = false, won = false;
+    // Heard from the load itself: the level is set up, and may end, in the frame it loads in.
+    const auto listener = scenes.SubscribeLoaded([&](int, const std::string&) {
+        if (current) return;
+        if (CustomLevel* l = world.FindComponent<CustomLevel>()) {
+            current = l;
+            l->onLevelEnd.AddListener([&ended, &won](bool w) {
+                if (!ended) won = w;
+                ended = true;
+            });
+        }
+    });
     scenes.LoadScene(1);
     bot::AutoPlayerSettings bs;
     bs.seed = options.seed;
     bs.pressEndButtons = false;
     bot.Start(bs);
 
-    eng::Ref<CustomLevel> current;
-    bool ended = false, won = false;
     uint64_t firstFrame = world.Clock().frameCount, startFrame = 0;
     bool started = false;
     const uint64_t cap = uint64_t(options.maxSeconds / double(kFrameSeconds));
     while (true) {
         world.Step(kFrameSeconds);
         const uint64_t frame = world.Clock().frameCount;
-        if (!current && _loads > loadsBefore) {
-            if (CustomLevel* l = world.FindComponent<CustomLevel>()) {
-                current = l;
-                l->onLevelEnd.AddListener([&ended, &won](bool w) {
-                    if (!ended) won = w;
-                    ended = true;
-                });
-            }
-        }
         CustomLevel* l = current.Get();
         if (!started && l)
             if (GameManager* gm = GameManager::Instance(); gm && gm->HasStarted()) {
@@ -159,6 +159,7 @@ BotRun BotArena::Play(const fs::path& levelFile, const BotRunOptions& options) {
         if (started && frame - startFrame > cap) break;
     }
     bot.Stop();
+    scenes.UnsubscribeLoaded(listener);
     run.won = ended && won;
     run.lost = ended && !won;
     run.frames = world.Clock().frameCount - firstFrame;
