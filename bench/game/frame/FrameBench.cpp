@@ -76,7 +76,7 @@ void BM_DrawLevelFrame(benchmark::State& state) {
 BENCHMARK(BM_DrawLevelFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(120);
 
 // The floor under any frame: one screen of a single full-screen rectangle, flat or textured,
-// opaque or blended, on the same GL and screen.
+// opaque or blended, or of a ball as wide as the screen is tall, on the same GL and screen.
 void BM_FullScreenRectangle(benchmark::State& state) {
     ::setenv("LP_NUM_THREADS", "0", 0);
     eng::Log::SetConsoleEnabled(false);
@@ -97,9 +97,12 @@ void BM_FullScreenRectangle(benchmark::State& state) {
     cam.GetTransform().SetPosition({0, 0, -10});
     cam.AddComponent<eng::Camera>();
     eng::SceneObject& o = world.CreateObject("rectangle");
-    auto& quad = o.AddComponent<eng::MeshRenderer>(eng::MeshKind::Quad, eng::Vec2{20, 40});
-    const bool textured = state.range(0) & 1, blended = state.range(0) & 2;
-    if (textured) quad.GetMaterial().SetMainTexture(world.System<eng::TextureLibrary>().Get(eng::Textures::kGradient));
+    const bool ball = state.range(0) == 4;
+    auto& quad = o.AddComponent<eng::MeshRenderer>(ball ? eng::MeshKind::Circle : eng::MeshKind::Quad,
+                                                   ball ? eng::Vec2{19.2f, 19.2f} : eng::Vec2{20, 40});
+    const bool textured = !ball && (state.range(0) & 1), blended = !ball && (state.range(0) & 2);
+    if (textured)
+        quad.GetMaterial().SetMainTexture(world.System<eng::TextureLibrary>().Get(eng::Textures::kTrack));
     quad.GetMaterial().SetColor({1, 1, 1, blended ? 0.5f : 1.0f});
     for (auto _ : state) {
         world.Step(1.0f / 60);
@@ -107,6 +110,10 @@ void BM_FullScreenRectangle(benchmark::State& state) {
         glFinish();
     }
 }
-BENCHMARK(BM_FullScreenRectangle)->ArgName("textured+2blended")->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_FullScreenRectangle)
+    ->ArgName("textured+2blended_4ball")
+    ->DenseRange(0, 4)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 }  // namespace
