@@ -6,9 +6,11 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "engine/backend/sdl/SdlPlatform.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "game/flow/DebugOptions.h"
@@ -61,12 +63,23 @@ std::unique_ptr<DebugPanel> DebugPanel::Install(eng::SdlPlatform& platform, std:
     if (!panel->_renderer->Init(error)) return nullptr;  // the destructor undoes the rest
 
     DebugPanel* p = panel.get();
+    DebugOptions& options = DebugOptions::Instance();
+    p->_changeListener = options.PropertyChanged.AddListener([p, &options](const std::string& name) {
+        p->_changed.insert(name);
+        for (const DebugOptions::Entry& e : options.Entries())
+            if (e.name == name && e.get) {
+                char value[32];
+                std::snprintf(value, sizeof value, "%.3f", double(e.get()));
+                eng::Log::Info("Debug option " + name + " set to " + value + " until the program ends");
+            }
+    });
     platform.SetEventHook([p](const SDL_Event& e) { return p->HandleEvent(e); });
     platform.SetOverlayHook([p] { p->Draw(); });
     return panel;
 }
 
 DebugPanel::~DebugPanel() {
+    DebugOptions::Instance().PropertyChanged.RemoveListener(_changeListener);
     _platform.SetEventHook({});
     _platform.SetOverlayHook({});
     if (!ImGui::GetCurrentContext()) return;
@@ -116,8 +129,10 @@ void DebugPanel::Draw() {
         for (const DebugOptions::Entry& entry : DebugOptions::Instance().Entries()) {
             if (entry.kind == DebugOptions::Entry::Kind::Float) {
                 float v = entry.get ? entry.get() : 0.0f;
+                const std::string label = _changed.count(entry.name) ? entry.name + " *" : entry.name;
                 // The entries carry no range: a wide logarithmic one, Ctrl+click types a value.
-                if (ImGui::SliderFloat(entry.name.c_str(), &v, 0.0f, 5.0f, "%.3f",
+                // The id stays the name, so the mark does not reset the slider's state.
+                if (ImGui::SliderFloat((label + "###" + entry.name).c_str(), &v, 0.0f, 5.0f, "%.3f",
                                        ImGuiSliderFlags_Logarithmic) &&
                     entry.set)
                     entry.set(v);
@@ -125,6 +140,7 @@ void DebugPanel::Draw() {
                 entry.invoke();
             }
         }
+        if (!_changed.empty()) ImGui::TextDisabled("* changed: kept until the program ends");
         ImGui::Separator();
         if (eng::World::HasCurrent()) ImGui::Text("Time scale %.2f", double(eng::Time::Scale()));
         ImGui::Text("%.0f frames a second", double(ImGui::GetIO().Framerate));

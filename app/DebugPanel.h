@@ -1,13 +1,15 @@
 // The debug options panel of --debug: a Dear ImGui window over the running game with the
 // debug options' entries (float entries as sliders, actions as buttons), the game manager's
-// debug keys and the time scale. ImGui's own SDL2 platform code takes the window's events;
-// the drawing goes through ImGuiGles2.
+// debug keys and the time scale. Entries changed during the run are marked and logged. ImGui's own SDL2
+// platform code takes the window's events; the drawing goes through ImGuiGles2.
 //
 // Hooked into the SDL platform: it sees every event first (and keeps the ones meant for it
 // from the game) and draws after the frame, so screenshots never show it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "app/ImGuiGles2.h"
@@ -42,6 +44,10 @@ private:
     std::unique_ptr<ImGuiGles2> _renderer = std::make_unique<ImGuiGles2>();
     bool _gameHasMouse = false;
     bool _sdlBackendUp = false;
+    // Entries changed during this run (from the options' change notification): they are
+    // marked, since a change outlives the level and lasts until the program ends.
+    std::set<std::string> _changed;
+    uint32_t _changeListener = 0;
 };
 
 }  // namespace bt

@@ -19,6 +19,9 @@
 #include "game/flow/LevelManager.h"
 #include "game/flow/StaticSceneLoader.h"
 #include "game/flow/UserInterfaceManager.h"
+#include "game/framework/JsonLinesAnalyticsProvider.h"
+#include "game/framework/KorvoMain.h"
+#include "game/framework/LogAnalyticsProvider.h"
 #include "game/gameplay/BubbleQueue.h"
 #include "game/gameplay/Cannon.h"
 #include "game/gameplay/CustomLevel.h"
@@ -109,9 +112,9 @@ void Summarise(const eng::World& world, const LevelWatch& watch, RunSummary& out
     if (!lvl) return;
     out.score = lvl->Score();
     out.merges = lvl->MatchesMade();
-    if (Cannon* cannon = lvl->_cannon.Get()) out.shots = cannon->ShotsFired();
+    if (Cannon* cannon = lvl->GetCannon()) out.shots = cannon->ShotsFired();
     out.chain = 0;
-    if (BubbleQueue* queue = lvl->_queue.Get())
+    if (BubbleQueue* queue = lvl->GetQueue())
         for (const auto& b : queue->GetAllBubbles())
             if (b) ++out.chain;
 }
@@ -202,6 +205,7 @@ void GameRun::State::OpenSettings() {
             settings.SetInt(LevelManager::COMPLETED_LEVELS_KEY, *options.replayData->completedLevels);
         eng::Log::Info("Replaying " + options.replay + ": saved progress is left as it is");
         GameEventsManager::SetOutputFile({});
+        Korvo::KorvoMain::SetAnalyticsProviders({});
         return;
     }
     if (singleLevel) {
@@ -211,6 +215,14 @@ void GameRun::State::OpenSettings() {
         settings.Open(dataDir / "settings.json");
     }
     GameEventsManager::SetOutputFile(dataDir / "events.jsonl");
+    // Taken up by the framework's start-up in the first scene.
+    if (hooks.analyticsToLog)
+        Korvo::KorvoMain::SetAnalyticsProviders(
+            {[] { return std::make_unique<Korvo::Analytics::LogAnalyticsProvider>(); }});
+    else
+        Korvo::KorvoMain::SetAnalyticsProviders({[file = dataDir / "analytics.jsonl"] {
+            return std::make_unique<Korvo::Analytics::JsonLinesAnalyticsProvider>(file);
+        }});
 }
 
 // What the run starts from, for a recording; its touches are kept as the input applies them.
@@ -388,6 +400,7 @@ int GameRun::End(RunSummary& summary) {
     if (!s.replaying) world.System<eng::SettingsStore>().Save();
     summary = Summary();
     StaticSceneLoader::ResetAll();
+    Korvo::KorvoMain::SetAnalyticsProviders({});
     s.ended = true;
     return 0;
 }

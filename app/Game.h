@@ -51,6 +51,9 @@ struct RunHooks {
     std::function<void(eng::World&, const RunSummary& summary)> levelEnded;
     // The last frame has been presented; the world still lives.
     std::function<void(eng::World&)> finished;
+    // Where the framework's analytics events go: false, one JSON object a line to
+    // analytics.jsonl in the data folder; true, the engine's log (the console in a browser).
+    bool analyticsToLog = false;
 };
 
 // Reads the recording that --replay names into options.replayData and takes the run's seed,

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 
 namespace bt {
@@ -134,12 +136,16 @@ std::string TouchLine(const RecordedTouch& t) {
     return out;
 }
 
+// A long session's touches are a few megabytes; beyond this it is not a recording of ours.
+constexpr std::uintmax_t kMaxRecordingBytes = 64u << 20;
+
 std::optional<Recording> ReadRecording(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = "Recording " + file.string() + " cannot be read";
+    std::string text, whyNot;
+    if (!eng::ReadRegularFile(file, text, whyNot, kMaxRecordingBytes)) {
+        error = "Recording " + file.string() + " " + whyNot;
         return std::nullopt;
     }
+    std::istringstream in(text);
     Recording r;
     std::string line, why;
     int lineNo = 0;

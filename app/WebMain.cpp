@@ -26,6 +26,12 @@
 #include "engine/settings/SettingsStore.h"
 #include "game/flow/DebugOptions.h"
 
+EM_JS(void, bt_tell_page, (const char* what, const char* message), {
+    const page = window.bubbletrackPage;
+    const name = UTF8ToString(what);
+    if (page && page[name]) page[name](UTF8ToString(message));
+});
+
 namespace {
 
 constexpr const char* kDataDir = "/data";
@@ -44,12 +50,7 @@ WebRun* g_run = nullptr;
 // Tells the page what happened: the first frame (the loading state goes), or that the game
 // cannot run here (the page shows `message` instead of the canvas).
 void TellPage(const char* what, const std::string& message = {}) {
-    EM_ASM(
-        {
-            const page = window.bubbletrackPage;
-            if (page && page[UTF8ToString($0)]) page[UTF8ToString($0)](UTF8ToString($1));
-        },
-        what, message.c_str());
+    bt_tell_page(what, message.c_str());
 }
 
 void Frame(void*) {
@@ -106,6 +107,7 @@ void Start(void*) {
         eng::ConsolePrint(summary.ToJson());
     };
     hooks.finished = [platform](eng::World&) { platform->SetKeyHandler({}); };
+    hooks.analyticsToLog = true;  // analytics events as console lines, not a file
 
     w.run = std::make_unique<bt::GameRun>(options, *w.platform, hooks);
     if (!w.run->Begin()) {
@@ -136,6 +138,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bt_web_audio_state() {
     return eng::WebAudio::State();
 }
 
+EM_JS(const char*, bt_page_query, (), { return stringToNewUTF8(location.search); });
+
+// What scripts and tests of the page call.
+EM_JS(void, bt_expose_page_api, (), {
+    window.bubbletrack = {summary : function(){return JSON.parse(UTF8ToString(_bt_web_summary())); },
+        storageBusy : function() {
+    return _bt_web_storage_busy() != 0; },
+        audioState : function() {
+    return UTF8ToString(_bt_web_audio_state()); },
+        audioContext : function() {
+    return Module.btAudioContext ? Module.btAudioContext() : null; },
+}
+;
+});
+
 int main() {
     static eng::ConsoleLogSink console;
     eng::Log::SetConsoleEnabled(false);
@@ -145,22 +162,12 @@ int main() {
 
     static WebRun run;
     g_run = &run;
-    const char* search =
-        reinterpret_cast<const char*>(EM_ASM_INT({ return stringToNewUTF8(location.search); }));
+    const char* search = bt_page_query();
     run.query = bt::ParseWebQuery(search ? search : "");
     std::free(const_cast<char*>(search));
 
     eng::WebAudio::ResumeOnGesture();
-    EM_ASM({
-        window.bubbletrack = {summary : function(){return JSON.parse(UTF8ToString(_bt_web_summary())); },
-            storageBusy : function() {
-        return _bt_web_storage_busy() != 0; },
-            audioState : function() {
-        return UTF8ToString(_bt_web_audio_state()); },
-            audioContext : function() {
-        return Module.btAudioContext ? Module.btAudioContext() : null; },
-};
-});
-eng::WebStorage::Load(kDataDir, &Start, nullptr);
-return 0;
+    bt_expose_page_api();
+    eng::WebStorage::Load(kDataDir, &Start, nullptr);
+    return 0;
 }

@@ -40,10 +40,11 @@ endfunction()
 function(bt_test name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  add_executable(${name} ${srcs})
+  add_executable(${name} ${srcs} ${CMAKE_SOURCE_DIR}/tests/support/DefaultContentDir.cpp)
+  target_compile_definitions(${name} PRIVATE BT_TEST_CONTENT_DIR="${CMAKE_SOURCE_DIR}/content")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "BT_CONTENT_DIR=${CMAKE_SOURCE_DIR}/content")
+  # Labelled with the program's name, so a run can pick whole programs (ctest -L).
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${name})
 endfunction()
 
 # bt_bench(name LIBS a b ...): one Google Benchmark program of every .cpp in this folder.

@@ -5,9 +5,10 @@
 BT_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libgles-dev libegl-dev libgles2-mesa-dev
              libegl1-mesa-dev libgl1-mesa-dri libopenal-dev libstb-dev nlohmann-json3-dev libimgui-dev
              libcurl4-openssl-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
-             python3)
-# The browser version (./play --web) and its tests (tools/web).
-BT_WEB_PACKAGES=(chromium emscripten nodejs npm python3-fonttools)
+             libfast-float-dev python3)
+# The browser version (./play --web) and its tests (tools/web); npm is added where no
+# nodejs package brought its own (bt_ensure_npm).
+BT_WEB_PACKAGES=(chromium emscripten nodejs python3-fonttools)
 
 bt_missing_packages() {
     local missing=()
@@ -35,4 +36,8 @@ bt_ensure_packages() {
         echo "  sudo apt-get install -y $missing" >&2
         return 1
     fi
+}
+
+bt_ensure_npm() {
+    command -v npm >/dev/null 2>&1 || bt_ensure_packages npm
 }

@@ -9,6 +9,7 @@
 #include "engine/audio/ClipSynth.h"
 #include "engine/audio/SoundRecipe.h"
 #include "engine/audio/WavFile.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -33,11 +34,10 @@ void SoundBank::Load(const std::filesystem::path& recipeFile, const std::filesys
     _recipeFile = recipeFile.string();
 
     SoundRecipeSet set;
-    std::ifstream in(recipeFile, std::ios::binary);
-    if (!in) {
-        Log::Error(_recipeFile + ": cannot be opened; sounds without a WAV file will be silent");
+    std::string text, readError;
+    if (!ReadRegularFile(recipeFile, text, readError)) {
+        Log::Error(_recipeFile + ": " + readError + "; sounds without a WAV file will be silent");
     } else {
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         set = ParseSoundRecipes(text, _recipeFile);
     }
     _sampleRate = set.sampleRate;

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/core/FileRead.h"
+
 namespace eng {
 
 namespace {
@@ -104,10 +106,9 @@ WavReadResult ReadWav(std::span<const uint8_t> bytes, std::string clipName) {
 }
 
 WavReadResult ReadWavFile(const std::filesystem::path& file, std::string clipName) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return Fail("cannot be opened");
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return Fail("cannot be read");
+    std::string data, why;
+    if (!ReadRegularFile(file, data, why, kMaxBinaryFileBytes)) return Fail(why);
+    std::vector<uint8_t> bytes(data.begin(), data.end());
     return ReadWav(bytes, std::move(clipName));
 }
 

@@ -20,7 +20,10 @@ float Scale() {
     return World::Current().Clock().timeScale;
 }
 void SetScale(float scale) {
-    World::Current().Clock().timeScale = scale < 0 ? 0 : scale;
+    // Above the cap a frame's step would be many seconds long; NaN counts as stopped.
+    if (!(scale >= 0)) scale = 0;
+    World::Current().Clock().timeScale =
+        scale > FrameClock::kMaxTimeScale ? FrameClock::kMaxTimeScale : scale;
 }
 uint64_t FrameCount() {
     return World::Current().Clock().frameCount;

@@ -7,6 +7,7 @@ namespace eng {
 
 struct FrameClock {
     static constexpr float kMaxFrameTime = 0.1f;
+    static constexpr float kMaxTimeScale = 100.0f;  // Time::SetScale stops there
 
     float deltaTime = 0;          // unscaled frame time, capped, times timeScale
     float unscaledDeltaTime = 0;  // capped

@@ -44,6 +44,26 @@ void TouchInput::Push(int fingerId, TouchPhase phase, Vec2 position) {
     _queue.push_back({fingerId, phase, position});
 }
 
+// A storm of bad touches (a broken driver, thousands of fingers) must not flood the log: a
+// few lines a second, then one line with how many were left out.
+void TouchInput::Warn(const std::string& what) {
+    const uint64_t window = _world.Clock().frameCount / kWarningWindowFrames;
+    if (window != _warningWindow) {
+        if (_warningsLeftOut > 0)
+            Log::Warning("TouchInput: " + std::to_string(_warningsLeftOut) +
+                         " more bad touch events were not logged");
+        _warningWindow = window;
+        _warningsInWindow = 0;
+        _warningsLeftOut = 0;
+    }
+    if (_warningsInWindow < kMaxWarningsPerWindow) {
+        ++_warningsInWindow;
+        Log::Warning("TouchInput: " + what);
+    } else {
+        ++_warningsLeftOut;
+    }
+}
+
 void TouchInput::LiftAll() {
     _queue.push_back({0, TouchPhase::Up, {}, true});
 }
@@ -132,8 +152,7 @@ void TouchInput::Apply(const RawEvent& e, uint64_t frame) {
             Finger* f = Find(e.fingerId);
             if (!f) return;  // hover moves and moves of dropped fingers mean nothing here
             if (!IsFinite(e.position)) {
-                Log::Warning("TouchInput: " + FingerName(e.fingerId) +
-                             " moved to a position that is not a number; ignored");
+                Warn(FingerName(e.fingerId) + " moved to a position that is not a number; ignored");
                 return;
             }
             f->screenPosition = e.position;
@@ -145,20 +164,18 @@ void TouchInput::Apply(const RawEvent& e, uint64_t frame) {
 
 void TouchInput::ApplyDown(const RawEvent& e, uint64_t frame) {
     if (!IsFinite(e.position)) {
-        Log::Warning("TouchInput: " + FingerName(e.fingerId) +
-                     " went down at a position that is not a number; ignored");
+        Warn(FingerName(e.fingerId) + " went down at a position that is not a number; ignored");
         return;
     }
     if (Finger* f = Find(e.fingerId)) {
         // A lost up; the finger is still the same touch, so it only moves.
-        Log::Warning("TouchInput: " + FingerName(e.fingerId) + " went down twice; taken as a move");
+        Warn(FingerName(e.fingerId) + " went down twice; taken as a move");
         f->screenPosition = e.position;
         if (_rawObserver) _rawObserver(frame, e.fingerId, TouchPhase::Move, e.position);
         return;
     }
     if (int(_fingers.size()) >= kMaxFingers) {
-        Log::Warning("TouchInput: more than " + std::to_string(kMaxFingers) + " fingers; " +
-                     FingerName(e.fingerId) + " ignored");
+        Warn("more than " + std::to_string(kMaxFingers) + " fingers; " + FingerName(e.fingerId) + " ignored");
         return;
     }
     int index = 0;
@@ -181,7 +198,7 @@ void TouchInput::ApplyUp(const RawEvent& e, uint64_t frame) {
     auto it =
         std::find_if(_fingers.begin(), _fingers.end(), [&e](const Finger& f) { return f.id == e.fingerId; });
     if (it == _fingers.end()) {
-        Log::Warning("TouchInput: " + FingerName(e.fingerId) + " went up without going down; ignored");
+        Warn(FingerName(e.fingerId) + " went up without going down; ignored");
         return;
     }
     Finger f = *it;
@@ -190,8 +207,7 @@ void TouchInput::ApplyUp(const RawEvent& e, uint64_t frame) {
         f.screenPosition = e.position;
     } else {
         // Still lift it, or it would stay down for good.
-        Log::Warning("TouchInput: " + FingerName(e.fingerId) +
-                     " went up at a position that is not a number; lifted where it was");
+        Warn(FingerName(e.fingerId) + " went up at a position that is not a number; lifted where it was");
     }
     f.down = false;
     f.isOverGui = IsOverGui(f.screenPosition);

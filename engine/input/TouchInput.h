@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -27,6 +28,9 @@ public:
     static constexpr int kMouseFingerId = -1;
     static constexpr int kMaxFingers = 10;
     static constexpr size_t kMaxQueuedEvents = 4096;
+    // Bad-touch warnings: at most this many lines per window of frames.
+    static constexpr int kMaxWarningsPerWindow = 5;
+    static constexpr uint64_t kWarningWindowFrames = 60;
 
     using Handler = std::function<void(const Finger&)>;
     using ListenerId = uint64_t;
@@ -91,6 +95,7 @@ private:
     Finger* Find(int fingerId);
     void Dispatch(FingerEvent event, const Finger& finger);
     void Compact();
+    void Warn(const std::string& what);
 
     World& _world;
     std::vector<Finger> _fingers;
@@ -102,6 +107,9 @@ private:
     int _dispatchDepth = 0;
     bool _needsCompact = false;
     bool _warnedQueueFull = false;
+    uint64_t _warningWindow = ~uint64_t(0);
+    int _warningsInWindow = 0;
+    int _warningsLeftOut = 0;
     ListenerId _nextListenerId = 1;
     OverGuiTest _overGui;
     RawObserver _rawObserver;

@@ -3,9 +3,10 @@
 
 #include <curl/curl.h>
 
-#include <cassert>
 #include <cstdlib>
 #include <mutex>
+
+#include "engine/net/HttpRequest.h"
 
 namespace eng {
 
@@ -38,33 +39,21 @@ std::string_view TrimLineEnd(std::string_view s) {
 
 }  // namespace
 
-struct HttpClient::Request {
-    HttpRequestId id = 0;
-    CURL* easy = nullptr;
-    curl_slist* headers = nullptr;
-    std::string body;        // what curl sends; must live as long as the transfer
-    std::string reply;       // what came back, up to kMaxBodyBytes
-    std::string statusLine;  // the last "HTTP/..." line, e.g. after a redirect
-    char errorBuffer[CURL_ERROR_SIZE] = {};
-    bool done = false;
-    TaskHandle waiter;
-    HttpResult result;
+size_t HttpClient::Request::OnBody(char* data, size_t size, size_t count, void* user) {
+    auto* r = static_cast<Request*>(user);
+    size_t len = size * count;
+    if (r->reply.size() < kMaxBodyBytes)
+        r->reply.append(data, std::min(len, kMaxBodyBytes - r->reply.size()));
+    return len;
+}
 
-    static size_t OnBody(char* data, size_t size, size_t count, void* user) {
-        auto* r = static_cast<Request*>(user);
-        size_t len = size * count;
-        if (r->reply.size() < kMaxBodyBytes)
-            r->reply.append(data, std::min(len, kMaxBodyBytes - r->reply.size()));
-        return len;
-    }
-    static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
-        auto* r = static_cast<Request*>(user);
-        size_t len = size * count;
-        std::string_view line(data, len);
-        if (line.starts_with("HTTP/")) r->statusLine = TrimLineEnd(line);
-        return len;
-    }
-};
+size_t HttpClient::Request::OnHeader(char* data, size_t size, size_t count, void* user) {
+    auto* r = static_cast<Request*>(user);
+    size_t len = size * count;
+    std::string_view line(data, len);
+    if (line.starts_with("HTTP/")) r->statusLine = TrimLineEnd(line);
+    return len;
+}
 
 HttpClient::HttpClient(World& world) : _world(world) {
     if (GlobalInit()) _multi = curl_multi_init();
@@ -133,48 +122,6 @@ HttpRequestId HttpClient::PostForm(std::string_view url, const std::vector<FormF
     return id;
 }
 
-bool HttpClient::IsDone(HttpRequestId id) const {
-    auto it = _requests.find(id);
-    return it == _requests.end() || it->second->done;
-}
-
-size_t HttpClient::PendingCount() const {
-    size_t n = 0;
-    for (const auto& [id, r] : _requests) n += r->done ? 0 : 1;
-    return n;
-}
-
-void HttpClient::SetWaiter(HttpRequestId id, TaskHandle waiter) {
-    auto it = _requests.find(id);
-    // Wait() reports a finished or unknown request as ready, so the task never suspends on one.
-    assert(it != _requests.end() && !it->second->done && "waiting for a request that has finished");
-    if (it != _requests.end()) it->second->waiter = waiter;
-}
-
-HttpResult HttpClient::TakeResult(HttpRequestId id) {
-    auto it = _requests.find(id);
-    if (it == _requests.end()) return {false, 0, "Unknown request", {}};
-    if (!it->second->done) return {false, 0, "Request still running", {}};
-    HttpResult result = std::move(it->second->result);
-    _requests.erase(it);
-    return result;
-}
-
-void HttpClient::Cancel(HttpRequestId id) {
-    auto it = _requests.find(id);
-    if (it == _requests.end()) return;
-    Request& r = *it->second;
-    if (r.done) {
-        _requests.erase(it);
-        return;
-    }
-    Finish(r, false, 0, "Request cancelled");
-    if (r.waiter && _world.Tasks().IsRunning(r.waiter))
-        ResumeWaiter(id);
-    else
-        _requests.erase(id);
-}
-
 void HttpClient::Finish(Request& r, bool ok, long status, std::string error) {
     if (r.easy) {
         curl_multi_remove_handle(static_cast<CURLM*>(_multi), r.easy);
@@ -185,18 +132,6 @@ void HttpClient::Finish(Request& r, bool ok, long status, std::string error) {
     r.headers = nullptr;
     r.done = true;
     r.result = {ok, status, std::move(error), std::move(r.reply)};
-}
-
-void HttpClient::ResumeWaiter(HttpRequestId id) {
-    auto it = _requests.find(id);
-    if (it == _requests.end() || !it->second->waiter) return;  // kept for a later TakeResult
-    TaskHandle waiter = it->second->waiter;
-    if (_world.Tasks().IsRunning(waiter)) {
-        _world.Tasks().Signal(waiter);
-    } else {
-        // The task that waited was dropped with its owner: nobody will read this result.
-        _requests.erase(it);
-    }
 }
 
 void HttpClient::Poll() {
@@ -240,38 +175,6 @@ void HttpClient::RunPhase(World&, Phase) {
 void HttpClient::WaitForActivity(int ms) {
     if (!_multi || PendingCount() == 0) return;
     curl_multi_poll(static_cast<CURLM*>(_multi), nullptr, 0, ms, nullptr);
-}
-
-std::string HttpClient::EncodeFormComponent(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (char ch : text) {
-        auto c = static_cast<unsigned char>(ch);
-        bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '*' ||
-                    c == '-' || c == '.' || c == '_';
-        if (keep) {
-            out += char(c);
-        } else if (c == ' ') {
-            out += '+';
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0x0F];
-        }
-    }
-    return out;
-}
-
-std::string HttpClient::EncodeForm(const std::vector<FormField>& fields) {
-    std::string out;
-    for (const FormField& f : fields) {
-        if (!out.empty()) out += '&';
-        out += EncodeFormComponent(f.name);
-        out += '=';
-        out += EncodeFormComponent(f.value);
-    }
-    return out;
 }
 
 }  // namespace eng

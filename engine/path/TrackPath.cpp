@@ -42,19 +42,42 @@ bool Finite(const Vec3& v) {
 
 }  // namespace
 
+std::string TrackPath::Check(const std::vector<Vec3>& points) {
+    const size_t n = points.size();
+    if (n < 4 || (n - 1) % 3 != 0)
+        return "a track needs a start point and 3 points per segment (1 + 3k, k >= 1), got " +
+               std::to_string(n) + " points";
+    if (n > kMaxPoints)
+        return std::to_string(n) + " points are more than a track may have (" + std::to_string(kMaxPoints) +
+               ")";
+    double polygon = 0;
+    bool distinct = false;
+    for (size_t i = 0; i < n; ++i) {
+        const Vec3& p = points[i];
+        if (!Finite(p)) return "point " + std::to_string(i) + " is not a finite number";
+        if (std::fabs(p.x) > kMaxCoordinate || std::fabs(p.y) > kMaxCoordinate ||
+            std::fabs(p.z) > kMaxCoordinate)
+            return "point " + std::to_string(i) + " lies beyond " + std::to_string(int(kMaxCoordinate)) +
+                   " units of the origin";
+        if (i > 0) {
+            const double dx = double(p.x) - points[i - 1].x, dy = double(p.y) - points[i - 1].y,
+                         dz = double(p.z) - points[i - 1].z;
+            polygon += std::sqrt(dx * dx + dy * dy + dz * dz);
+            distinct = distinct || !(p == points[0]);
+        }
+    }
+    if (!distinct) return "all its points are in one place";
+    if (polygon > kMaxPolygonLength)
+        return "it is too long (its control points span " + std::to_string(long(polygon)) +
+               " units, at most " + std::to_string(int(kMaxPolygonLength)) + ")";
+    return {};
+}
+
 std::optional<TrackPath> TrackPath::FromPoints(std::vector<Vec3> points) {
-    size_t n = points.size();
-    if (n < 4 || (n - 1) % 3 != 0) {
-        Log::Error("TrackPath: a track needs a start point and 3 points per segment (1 + 3k, k >= 1), got " +
-                   std::to_string(n) + " points");
+    if (std::string problem = Check(points); !problem.empty()) {
+        Log::Error("TrackPath: " + problem);
         return std::nullopt;
     }
-    for (size_t i = 0; i < n; ++i)
-        if (!Finite(points[i])) {
-            Log::Error("TrackPath: point " + std::to_string(i) + " is not a finite number");
-            return std::nullopt;
-        }
-
     TrackPath path;
     path._points = std::move(points);
     // A fine table of (distance, parameter) first, integrated per interval ...
@@ -77,7 +100,7 @@ std::optional<TrackPath> TrackPath::FromPoints(std::vector<Vec3> points) {
         segmentEnd.push_back(s);
     }
     path._length = fineS.back();
-    if (!(path._length > 1e-6f)) {
+    if (!(path._length > kMinLength)) {
         Log::Error("TrackPath: the track has no length (all its points are in one place)");
         return std::nullopt;
     }

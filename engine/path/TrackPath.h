@@ -8,6 +8,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/math/Quat.h"
@@ -21,8 +22,18 @@ public:
     // (a distance beyond the length continues from the start; below 0, back from the end).
     enum class EndMode { Clamp, Wrap };
 
-    // Validates and samples `points` (1 + 3k of them, k >= 1, all finite, not all in one spot);
-    // on bad input logs an error saying what is wrong and returns nothing.
+    // Bounds of a track that can be sampled: the table holds a few entries per hundredth of a
+    // unit of length, so a longer one would take more memory than a level is worth.
+    static constexpr size_t kMaxPoints = 3001;
+    static constexpr float kMaxCoordinate = 1000.0f;     // world units from the origin, each axis
+    static constexpr float kMaxPolygonLength = 5000.0f;  // the control polygon's, which bounds the curve's
+    static constexpr float kMinLength = 0.01f;
+
+    // Empty when `points` make a track (1 + 3k of them, k >= 1, finite, within the bounds
+    // above, at least two distinct); otherwise what is wrong.
+    static std::string Check(const std::vector<Vec3>& points);
+    // Validates (Check) and samples `points`; on bad input logs an error saying what is wrong
+    // and returns nothing.
     static std::optional<TrackPath> FromPoints(std::vector<Vec3> points);
 
     float Length() const { return _length; }

@@ -10,17 +10,18 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/core/FileRead.h"
 #include "engine/render/TextureLibrary.h"
 
 namespace eng {
 
 bool TextureLibrary::ReadImageFile(const std::filesystem::path& file, Image& out, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "file missing or unreadable";
+    std::string contents, why;
+    if (!ReadRegularFile(file, contents, why, kMaxBinaryFileBytes)) {
+        error = "file " + why;
         return false;
     }
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<unsigned char> bytes(contents.begin(), contents.end());
     if (bytes.empty()) {
         error = "file is empty";
         return false;

@@ -71,6 +71,9 @@ void ParticleSystem::OnEnabled() {
 }
 
 void ParticleSystem::Emit(int count) {
+    // Births past the cap are dropped anyway: a huge count must not cost a loop.
+    const int room = std::max(0, _settings.maxParticles) - int(_particles.size());
+    count = std::min(count, room);
     for (int i = 0; i < count; ++i) Birth();
 }
 
@@ -154,10 +157,14 @@ void ParticleSystem::Simulate(float dt) {
         Emit(_settings.burstCount);
         _burstDone = true;
     }
+    // Whole births are taken out at once: at a huge rate (or a long, fast frame) the carry
+    // is too large for subtracting 1 to change it.
     _rateCarry += std::max(0.0f, _settings.rateOverTime) * dt;
-    while (_rateCarry >= 1.0f) {
-        _rateCarry -= 1.0f;
-        Birth();
+    if (!std::isfinite(_rateCarry)) _rateCarry = 0;
+    if (_rateCarry >= 1.0f) {
+        const float whole = std::floor(_rateCarry);
+        _rateCarry -= whole;
+        Emit(int(std::min(whole, float(std::max(0, _settings.maxParticles)))));
     }
     _elapsed += dt;
     float duration = std::max(1e-3f, _settings.duration);

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -20,15 +21,12 @@ void Fail(const std::string& message) {
 }  // namespace
 
 bool SceneManager::LoadBuildList(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::error_code ec;
-    if (!in || std::filesystem::is_directory(file, ec)) {
-        Fail("cannot read the build list " + file.string());
+    std::string text, why;
+    if (!ReadRegularFile(file, text, why)) {
+        Fail("cannot read the build list " + file.string() + ": it " + why);
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    nlohmann::json doc = nlohmann::json::parse(ss.str(), nullptr, false);
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded()) {
         Fail("the build list " + file.string() + " is not valid JSON");
         return false;

@@ -1,6 +1,7 @@
 // SettingsStore: the values in memory, the file's reading (a flat, strict parse) and writing.
 #include "engine/settings/SettingsStore.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <limits>
@@ -217,7 +218,14 @@ void SettingsStore::Save() {
 }
 
 void SettingsStore::RunPhase(World&, Phase phase) {
-    if (phase == Phase::EndOfFrame && _dirty && CanWrite()) WriteFile();
+    if (phase != Phase::EndOfFrame || !_dirty || !CanWrite()) return;
+    // After a failed write the next tries come further and further apart: a full write and
+    // flush every frame against a disk that keeps refusing only wears it and stalls frames.
+    if (_retryInFrames > 0) {
+        --_retryInFrames;
+        return;
+    }
+    WriteFile();
 }
 
 bool SettingsStore::Open(const std::filesystem::path& file) {
@@ -225,6 +233,8 @@ bool SettingsStore::Open(const std::filesystem::path& file) {
     _dirty = false;
     _readOnly = false;
     _warnedWriteFailure = false;
+    _failedWrites = 0;
+    _retryInFrames = 0;
     _file = file;
     if (file.empty()) {
         Log::Warning("SettingsStore: no settings file given; settings stay in memory");
@@ -310,10 +320,14 @@ bool SettingsStore::WriteFile() {
         // Stay dirty: the next frame tries again, but the log hears about it once.
         if (!_warnedWriteFailure) Log::Warning("SettingsStore: cannot save settings: " + error);
         _warnedWriteFailure = true;
+        ++_failedWrites;
+        _retryInFrames = std::min(kMaxRetryFrames, (1 << std::min(_failedWrites, 16)) - 1);
         return false;
     }
     _dirty = false;
     _warnedWriteFailure = false;
+    _failedWrites = 0;
+    _retryInFrames = 0;
     ++_writes;
     return true;
 }

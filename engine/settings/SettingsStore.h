@@ -47,6 +47,10 @@ public:
     bool IsReadOnly() const { return _readOnly; }
     // Changed since the last successful write.
     bool IsDirty() const { return _dirty; }
+    // Writes that failed in a row; the end-of-frame tries wait 1, 3, 7 … frames after each
+    // (at most kMaxRetryFrames); Save() always tries.
+    int FailedWrites() const { return _failedWrites; }
+    static constexpr int kMaxRetryFrames = 600;
     // Successful writes of the file so far: a storage that must be told of each (the
     // browser's) compares it after each frame.
     uint64_t WriteCount() const { return _writes; }
@@ -62,6 +66,8 @@ private:
     std::filesystem::path _file;
     bool _dirty = false;
     bool _readOnly = false;
+    int _failedWrites = 0;
+    int _retryInFrames = 0;
     uint64_t _writes = 0;
     bool _warnedWriteFailure = false;  // one warning per run of failed writes
 };

@@ -11,6 +11,7 @@
 #define STBTT_STATIC
 #include <stb/stb_truetype.h>
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -130,12 +131,13 @@ Font& Font::Get(FontStyle style) {
 
 Font::Font(const std::filesystem::path& file) : _name(file.filename().string()) {
     auto impl = std::make_unique<Impl>();
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Log::Error("Font: cannot open " + file.string() + "; text is laid out with a fallback metric");
+    std::string bytes, why;
+    if (!ReadRegularFile(file, bytes, why, kMaxBinaryFileBytes)) {
+        Log::Error("Font: cannot open " + file.string() + " (it " + why +
+                   "); text is laid out with a fallback metric");
         return;
     }
-    impl->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    impl->data.assign(bytes.begin(), bytes.end());
     int offset = impl->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(impl->data.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&impl->info, impl->data.data(), offset)) {
         Log::Error("Font: " + file.string() +

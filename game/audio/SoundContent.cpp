@@ -51,10 +51,9 @@ struct MadeSoundList {
 }  // namespace
 
 SoundManager::PendingSoundList SoundListInBackground(const std::filesystem::path& contentDir) {
-#if defined(__SANITIZE_ADDRESS__) || (defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__))
-    // This toolchain's leak checker crashes at the exit of a process that drew with the GL
-    // driver and then ran a thread like this one, so sanitized builds make the list at once; so
-    // does a WebAssembly build without threads, where waiting for the work would never end.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A WebAssembly build without threads makes the list at once: waiting for the work would
+    // never end.
     return [made = MadeSoundList::Make(contentDir)]() mutable { return made.Take(); };
 #else
     std::shared_ptr<std::future<MadeSoundList> > made;

@@ -34,6 +34,8 @@ constexpr float kDragPixels = 300.0f;
 // Margin in pixels that keeps fingers inside the screen and clear of the cannon's dead zone.
 constexpr float kEdgePixels = 8.0f;
 constexpr float kAboveCannonPixels = Cannon::MIN_AIM_HEIGHT_PIXELS + 10.0f;
+// An end screen still up this long after its button was pressed did not hear the press.
+constexpr float kEndPressRetrySeconds = 5.0f;
 
 }  // namespace
 
@@ -88,8 +90,8 @@ CustomLevel* AutoPlayer::CurrentLevel(eng::World& world) {
 
 bool AutoPlayer::DescribeScene(eng::World& world, CustomLevel& levelRef, ShotView& view) {
     CustomLevel* level = &levelRef;
-    BubbleQueue* queue = level->_queue.Get();
-    Cannon* cannon = level->_cannon.Get();
+    BubbleQueue* queue = level->GetQueue();
+    Cannon* cannon = level->GetCannon();
     TrackPathHolder* holder = level->TrackPath();
     eng::Camera* cam = eng::Camera::Main(world);
     GameManager* gm = GameManager::Instance();
@@ -136,24 +138,35 @@ void AutoPlayer::RunPhase(eng::World& world, eng::Phase) {
         _endScreenSince = -1;
         _endPressed = false;
     }
+    if (screen != Screen::None && _step != Step::Idle) {
+        // A panel came up in the middle of a shot: the shot is off, and the finger must be up
+        // before it can tap the panel (a second down of the same finger is no tap).
+        if (_step == Step::FingerDown || _step == Step::FingerMoved)
+            touch.PushUp(_settings.fingerId, _aimScreen);
+        _step = Step::Idle;
+        _readySince = -1;
+        return;
+    }
     switch (screen) {
         case Screen::TapToPlay:
             // That panel goes at a touch anywhere.
-            if (_step == Step::Idle) Tap({w * 0.5f, h * 0.5f});
+            Tap({w * 0.5f, h * 0.5f});
             return;
         case Screen::PreLevel:
-            if (_step != Step::Idle) return;
             // Its button is tapped where it is; a HUD without panels (a bare manager) has
             // nothing to tap, and its screen takes the tap itself.
-            if (!TapButtonOn(ui->_preLevelScreen.Get())) ui->HidePreLevelScreen();
+            if (!TapButtonOn(ui->ScreenObject(Screen::PreLevel))) ui->HidePreLevelScreen();
             return;
         case Screen::Win:
         case Screen::Lose:
-            if (!_settings.pressEndButtons || _endPressed) return;
+            if (!_settings.pressEndButtons) return;
             if (_endScreenSince < 0) _endScreenSince = world.Clock().unscaledTime;
-            if (world.Clock().unscaledTime - _endScreenSince >= _settings.endScreenSeconds) {
+            // A press that did not take (the screen is still up well after it) is made again.
+            if (world.Clock().unscaledTime - _endScreenSince >=
+                (_endPressed ? kEndPressRetrySeconds : _settings.endScreenSeconds)) {
                 PressEndScreenButton(world, screen == Screen::Win);
                 _endPressed = true;
+                _endScreenSince = world.Clock().unscaledTime;
             }
             return;
         case Screen::None:
@@ -174,7 +187,7 @@ void AutoPlayer::PressEndScreenButton(eng::World&, bool won) {
     UserInterfaceManager* ui = UserInterfaceManager::Instance();
     if (!ui) return;
     // The panel's button is tapped where it is, as a player would.
-    if (TapButtonOn(won ? ui->_winScreen.Get() : ui->_loseScreen.Get())) return;
+    if (TapButtonOn(ui->ScreenObject(won ? Screen::Win : Screen::Lose))) return;
     // A HUD without panels (a bare manager) has nothing to tap; its screen takes the press.
     if (won)
         ui->WinButtonPressed();
@@ -184,8 +197,8 @@ void AutoPlayer::PressEndScreenButton(eng::World&, bool won) {
 
 void AutoPlayer::Play(eng::World& world, CustomLevel& level) {
     auto& touch = world.System<eng::TouchInput>();
-    Cannon* cannon = level._cannon.Get();
-    BubbleQueue* queue = level._queue.Get();
+    Cannon* cannon = level.GetCannon();
+    BubbleQueue* queue = level.GetQueue();
     GameManager* gm = GameManager::Instance();
     if (!cannon || !queue || !gm) return;
     const double now = world.Clock().unscaledTime;

@@ -1,7 +1,11 @@
 // Camera shakes, praise texts and the feedback camera's alignment.
 #include "game/effects/FeedbackManager.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
 #include "engine/render/TextLabel.h"
 #include "game/effects/FloatingText.h"
 
@@ -31,14 +35,22 @@ void FeedbackManager::ShakeCamera(FeedbackType cameraShakeType) {
 eng::SceneObject* FeedbackManager::GenerateTextFeedback(const std::string& feedbackMessage,
                                                         const eng::Rgba& textColor) {
     if (!TextFeedbackTemplate) return nullptr;
+    // One at a time: texts of merges in a row would pile up over each other.
+    if (eng::SceneObject* last = _lastText.Get()) eng::Destroy(*last);
     eng::SceneObject* canvas = TextFeedbackCanvas.Get();
     eng::SceneObject& text =
         GetWorld().Instantiate(TextFeedbackTemplate, canvas ? &canvas->GetTransform() : nullptr);
-    if (auto* label = text.GetComponentInChildren<eng::TextLabel>(true)) {
+    if (auto* label = text.GetComponent<eng::TextLabel>()) {
         label->SetColor(textColor);
         label->SetText(feedbackMessage);
     }
+    // The outline's copies take the text and keep their own dark colour.
+    for (eng::Transform* child : text.GetTransform().Children())
+        if (auto* copy = child->Owner().GetComponent<eng::TextLabel>()) copy->SetText(feedbackMessage);
+    text.GetTransform().SetLocalPosition(text.GetTransform().LocalPosition() +
+                                         PlaceText(feedbackMessage.size()));
     text.SetActive(true);
+    _lastText = &text;
     return &text;
 }
 
@@ -55,12 +67,70 @@ void FeedbackManager::OnStarted() {
     if (main && FeedbackCamera) FeedbackCamera->SetOrthographicSize(main->OrthographicSize());
 }
 
+eng::Vec3 FeedbackManager::PlaceText(size_t chars) const {
+    if (!avoid) return {};
+    const std::vector<eng::Vec3> points = avoid();
+    const eng::SceneObject* canvas = TextFeedbackCanvas.Get();
+    const eng::Vec3 origin = canvas ? canvas->GetTransform().Position() : eng::Vec3{};
+    eng::Camera* cam = eng::Camera::Main(GetWorld());
+    // The box the text sweeps: its width, and its height plus the rise of its life.
+    const float halfWidth = float(chars) * TEXT_HEIGHT * 0.33f, rise = 1.2f;
+    auto clearance = [&](const eng::Vec3& at) {
+        float best = 1e9f;
+        for (int i = 0; i <= 4; ++i)
+            for (int j = 0; j <= 2; ++j) {
+                const eng::Vec3 s =
+                    at + eng::Vec3{halfWidth * (float(i) / 2 - 1),
+                                   -TEXT_HEIGHT * 0.5f + (TEXT_HEIGHT + rise) * float(j) / 2, 0};
+                for (const eng::Vec3& p : points)
+                    best = std::min(best, (eng::Vec3{p.x, p.y, 0} - s).Length());
+            }
+        return best;
+    };
+    if (points.empty() || clearance(origin) >= TEXT_CLEARANCE) return {};
+    // Spots inside the view, clear of its top (the HUD) and bottom (the cannon).
+    float left = -4, right = 4, bottom = -5, top = 6;
+    if (cam) {
+        const eng::Vec3 c = cam->GetTransform().Position();
+        left = c.x - cam->HalfWidth() + halfWidth + 0.2f;
+        right = c.x + cam->HalfWidth() - halfWidth - 0.2f;
+        bottom = c.y - cam->HalfHeight() * 0.55f;
+        top = c.y + cam->HalfHeight() * 0.7f - rise;
+    }
+    eng::Vec3 bestAt = origin;
+    float bestClear = clearance(origin), bestFar = 0;
+    for (float y = bottom; y <= top; y += 0.5f)
+        for (float x = left; x <= right; x += 0.5f) {
+            const eng::Vec3 at{x, y, origin.z};
+            const float c = std::min(clearance(at), TEXT_CLEARANCE);
+            const float far = (at - origin).Length();
+            if (c > bestClear + 1e-4f || (c >= bestClear - 1e-4f && far < bestFar)) {
+                bestAt = at;
+                bestClear = c;
+                bestFar = far;
+            }
+        }
+    return bestAt - origin;
+}
+
 eng::ObjectTemplate FeedbackManager::DefaultTextFeedbackTemplate() {
     return {"TextFeedback", [](eng::SceneObject& root) {
                 root.SetActive(false);
-                auto& label = root.AddComponent<eng::TextLabel>("", 0.9f);
+                auto& label = root.AddComponent<eng::TextLabel>("", TEXT_HEIGHT);
                 label.SetAlignment(eng::TextAlign::Center);
                 label.SetSortingLayer(TEXT_SORTING_LAYER);
+                // A dark outline of eight copies behind it, so that light colours read on the
+                // light track as well as on the dark backdrop.
+                for (int k = 0; k < 8; ++k) {
+                    const float a = float(k) * 0.7853982f;
+                    eng::SceneObject& o = root.GetWorld().CreateObject("Outline", &root.GetTransform());
+                    o.GetTransform().SetLocalPosition(eng::Vec3{std::cos(a), std::sin(a), 0} * OUTLINE_WIDTH);
+                    auto& copy = o.AddComponent<eng::TextLabel>("", TEXT_HEIGHT);
+                    copy.SetAlignment(eng::TextAlign::Center);
+                    copy.SetSortingLayer(TEXT_SORTING_LAYER);
+                    copy.SetSortingOrder(-1);
+                    copy.SetColor(kOutlineColor);
+                }
                 root.AddComponent<FloatingText>();
             }};
 }

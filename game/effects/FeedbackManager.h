@@ -1,13 +1,16 @@
 // FeedbackManager: the scene's service for visual feedback. ShakeCamera plays one of three
 // camera shakes on a dedicated feedback camera, which is active only while a shake plays;
-// GenerateTextFeedback pops a coloured praise text over the play field. The chain calls both
-// after merges and goal removals.
+// GenerateTextFeedback pops a coloured, dark-outlined praise text over the play field, one at
+// a time (a new one replaces the last), placed where it covers the least of what `avoid`
+// names (the track and its chain). The chain calls both after merges and goal removals.
 //
 // Its fields are set by the scene; CreateDefault builds the usual rig (feedback camera, the
 // three shake players, a canvas and the floating-text template) in one call.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/ObjectTemplate.h"
 #include "engine/core/SceneObject.h"
@@ -30,6 +33,15 @@ public:
     eng::Ref<CameraShakePlayer> SmallCameraShakeFeedback;
     eng::Ref<CameraShakePlayer> MediumCameraShakeFeedback;
     eng::Ref<CameraShakePlayer> BigCameraShakeFeedback;
+    // Optional: world points a praise text should stay clear of (the track's course); without
+    // it, or when the canvas's own point is clear, texts go to the canvas's point.
+    std::function<std::vector<eng::Vec3>()> avoid;
+    // The clearance a text keeps from those points, and the spots it may move to (offsets from
+    // the canvas, tried nearest first).
+    static constexpr float TEXT_CLEARANCE = 0.75f;
+    static constexpr float TEXT_HEIGHT = 0.9f;
+    static constexpr float OUTLINE_WIDTH = 0.05f;
+    static constexpr eng::Rgba kOutlineColor{0.08f, 0.05f, 0.16f, 1.0f};
 
     // Plays the shake of that strength; any other value, or a strength without a player,
     // does nothing.
@@ -51,4 +63,8 @@ public:
 
 private:
     CameraShakePlayer* PlayerFor(FeedbackType type) const;
+    // The canvas-relative spot for a text of `chars` characters.
+    eng::Vec3 PlaceText(size_t chars) const;
+
+    eng::Ref<eng::SceneObject> _lastText;
 };

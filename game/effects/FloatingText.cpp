@@ -11,6 +11,9 @@ void FloatingText::OnStarted() {
     _startPosition = GetTransform().LocalPosition();
     _baseScale = GetTransform().LocalScale();
     if (auto* label = Owner().GetComponent<eng::TextLabel>()) _baseAlpha = label->Color().a;
+    _childAlphas.clear();
+    for (eng::Transform* child : GetTransform().Children())
+        if (auto* l = child->Owner().GetComponent<eng::TextLabel>()) _childAlphas.push_back(l->Color().a);
     Pose();
 }
 
@@ -39,10 +42,17 @@ void FloatingText::Pose() {
     }
     GetTransform().SetLocalScale(_baseScale * s);
 
+    const float fade = fadeStart < 1 ? eng::Clamp01((life - fadeStart) / (1 - fadeStart)) : 0.0f;
     if (auto* label = Owner().GetComponent<eng::TextLabel>()) {
-        float fade = fadeStart < 1 ? eng::Clamp01((life - fadeStart) / (1 - fadeStart)) : 0.0f;
         eng::Rgba c = label->Color();
         c.a = _baseAlpha * (1 - fade);
         label->SetColor(c);
     }
+    size_t k = 0;
+    for (eng::Transform* child : GetTransform().Children())
+        if (auto* l = child->Owner().GetComponent<eng::TextLabel>(); l && k < _childAlphas.size()) {
+            eng::Rgba c = l->Color();
+            c.a = _childAlphas[k++] * (1 - fade);
+            l->SetColor(c);
+        }
 }

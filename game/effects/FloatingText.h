@@ -1,8 +1,10 @@
 // The praise text's own motion: it pops up in size, rises, fades out over the end of its
 // life and destroys its object. It drives the TextLabel on the same object and starts
 // counting when the object is first active, so the colour and text set before activation
-// are what it fades. Runs on scaled time.
+// are what it fades, with the labels of its children (an outline) in step. Runs on scaled time.
 #pragma once
+
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/math/Vec3.h"
@@ -25,6 +27,7 @@ private:
 
     float _age = 0;
     float _baseAlpha = 1;
+    std::vector<float> _childAlphas;
     eng::Vec3 _startPosition;
     eng::Vec3 _baseScale{1, 1, 1};
     bool _done = false;

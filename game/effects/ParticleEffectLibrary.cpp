@@ -1,10 +1,12 @@
 // Reading effects.json and building effect templates.
 #include "game/effects/ParticleEffectLibrary.h"
 
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
@@ -24,12 +26,12 @@ struct Reader {
     const std::string& source;
     std::string where;
 
-    void Bad(const std::string& field, const char* expected) const {
+    void Bad(const std::string& field, const std::string& expected) const {
         eng::Log::Warning(source + ": " + where + "." + field + ": expected " + expected +
                           "; using the default");
     }
     template <class T, class F>
-    void Field(const json& obj, const char* name, T& out, F read, const char* expected) const {
+    void Field(const json& obj, const char* name, T& out, F read, const std::string& expected) const {
         auto it = obj.find(name);
         if (it == obj.end()) return;
         T value = out;
@@ -70,7 +72,8 @@ bool ReadGradient(const json& j, eng::Gradient& out) {
         if (!c->is_array() || c->size() > size_t(eng::Gradient::kMaxKeys)) return false;
         for (const json& k : *c) {
             eng::GradientColorKey key;
-            if (!k.is_array() || k.size() != 2 || !ReadFloat(k[0], key.time) || !ReadColor(k[1], key.color))
+            if (!k.is_array() || k.size() != 2 || !ReadFloat(k[0], key.time) || !ReadColor(k[1], key.color) ||
+                key.time < 0 || key.time > 1)
                 return false;
             colors.push_back(key);
         }
@@ -79,7 +82,8 @@ bool ReadGradient(const json& j, eng::Gradient& out) {
         if (!a->is_array() || a->size() > size_t(eng::Gradient::kMaxKeys)) return false;
         for (const json& k : *a) {
             eng::GradientAlphaKey key;
-            if (!k.is_array() || k.size() != 2 || !ReadFloat(k[0], key.time) || !ReadFloat(k[1], key.alpha))
+            if (!k.is_array() || k.size() != 2 || !ReadFloat(k[0], key.time) || !ReadFloat(k[1], key.alpha) ||
+                key.time < 0 || key.time > 1 || key.alpha < 0 || key.alpha > 1)
                 return false;
             alphas.push_back(key);
         }
@@ -94,39 +98,61 @@ bool ReadString(const json& j, std::string& out) {
     return true;
 }
 
-auto NonNegative(bool (*read)(const json&, float&)) {
-    return [read](const json& j, float& out) { return read(j, out) && out >= 0; };
+// Every number of an effect has a range: outside it the field is refused with the range named.
+// A burst or rate of a billion, or a speed of 1e9, would stall a frame or fly off to infinity.
+std::string Num(double v) {
+    if (v == std::floor(v) && std::fabs(v) < 1e15) return std::to_string((long long)v);
+    std::ostringstream ss;
+    ss << v;
+    return ss.str();
 }
-auto NonNegativeRange() {
-    return [](const json& j, eng::FloatRange& out) { return ReadRange(j, out) && out.min >= 0; };
-}
-auto NonNegativeInt() {
-    return [](const json& j, int& out) { return ReadInt(j, out) && out >= 0; };
+struct FloatIn {
+    float lo, hi;
+    bool operator()(const json& j, float& out) const { return ReadFloat(j, out) && out >= lo && out <= hi; }
+    std::string Expected() const { return "a number from " + Num(lo) + " to " + Num(hi); }
+};
+struct IntIn {
+    int lo, hi;
+    bool operator()(const json& j, int& out) const { return ReadInt(j, out) && out >= lo && out <= hi; }
+    std::string Expected() const { return "a whole number from " + Num(lo) + " to " + Num(hi); }
+};
+struct RangeIn {
+    float lo, hi;
+    bool operator()(const json& j, eng::FloatRange& out) const {
+        return ReadRange(j, out) && out.min >= lo && out.max <= hi;
+    }
+    std::string Expected() const { return "a number or [min, max] from " + Num(lo) + " to " + Num(hi); }
+};
+struct Vec3In {
+    float bound;
+    bool operator()(const json& j, eng::Vec3& out) const {
+        return ReadVec3(j, out) && std::fabs(out.x) <= bound && std::fabs(out.y) <= bound &&
+               std::fabs(out.z) <= bound;
+    }
+    std::string Expected() const {
+        return "[x, y] or [x, y, z], each from " + Num(-bound) + " to " + Num(bound);
+    }
+};
+template <class Check>
+void Ranged(const Reader& r, const json& j, const char* name, auto& out, Check check) {
+    r.Field(j, name, out, check, check.Expected());
 }
 
 ParticleSystemDefinition ReadSystem(const json& j, const Reader& r) {
     ParticleSystemDefinition d;
     eng::ParticleSettings& s = d.settings;
     r.Field(j, "name", d.name, ReadString, "a non-empty string");
-    r.Field(
-        j, "duration", s.duration, [](const json& v, float& o) { return ReadFloat(v, o) && o > 0; },
-        "a number above 0");
+    Ranged(r, j, "duration", s.duration, FloatIn{0.001f, 600});
     r.Field(j, "looping", s.looping, ReadBool, "true or false");
     r.Field(j, "playOnEnable", s.playOnEnable, ReadBool, "true or false");
-    r.Field(j, "burstCount", s.burstCount, NonNegativeInt(), "a whole number of 0 or more");
-    r.Field(j, "rateOverTime", s.rateOverTime, NonNegative(ReadFloat), "a number of 0 or more");
-    r.Field(
-        j, "maxParticles", s.maxParticles,
-        [](const json& v, int& o) { return ReadInt(v, o) && o > 0 && o <= 10000; },
-        "a whole number from 1 to 10000");
-    r.Field(
-        j, "startLifetime", s.startLifetime,
-        [](const json& v, eng::FloatRange& o) { return ReadRange(v, o) && o.min > 0; },
-        "a number above 0 or [min, max]");
-    r.Field(j, "startSpeed", s.startSpeed, ReadRange, "a number or [min, max]");
-    r.Field(j, "startSize", s.startSize, NonNegativeRange(), "a number of 0 or more or [min, max]");
-    r.Field(j, "startRotation", s.startRotation, ReadRange, "a number or [min, max]");
-    r.Field(j, "angularSpeed", s.angularSpeed, ReadRange, "a number or [min, max]");
+    Ranged(r, j, "burstCount", s.burstCount, IntIn{0, 10000});
+    Ranged(r, j, "rateOverTime", s.rateOverTime, FloatIn{0, 10000});
+    Ranged(r, j, "maxParticles", s.maxParticles, IntIn{1, 10000});
+    Ranged(r, j, "startLifetime", s.startLifetime, RangeIn{0.001f, 60});
+    Ranged(r, j, "startSpeed", s.startSpeed, RangeIn{-1000, 1000});
+    Ranged(r, j, "startSize", s.startSize, RangeIn{0, 100});
+    Ranged(r, j, "startRotation", s.startRotation, RangeIn{-3600, 3600});
+    Ranged(r, j, "angularSpeed", s.angularSpeed, RangeIn{-36000, 36000});
     r.Field(j, "startColor", s.startColor, ReadColor, "[r, g, b] or [r, g, b, a] in 0..1");
     if (j.contains("startColorMax")) {
         eng::Rgba c;
@@ -144,23 +170,21 @@ ParticleSystemDefinition ReadSystem(const json& j, const Reader& r) {
             s.colorOverLifetimeEnabled = true;
         } else {
             r.Bad("colorOverLifetime",
-                  "{\"colors\": [[t, [r, g, b]], ...], \"alphas\": [[t, a], ...]} of up to 8 keys");
+                  "{\"colors\": [[t, [r, g, b]], ...], \"alphas\": [[t, a], ...]} of up to 8 keys, t and a "
+                  "in 0..1");
         }
     }
-    r.Field(j, "endSizeScale", s.endSizeScale, NonNegative(ReadFloat), "a number of 0 or more");
-    r.Field(j, "gravity", s.gravity, ReadVec3, "[x, y] or [x, y, z]");
-    r.Field(j, "drag", s.drag, NonNegative(ReadFloat), "a number of 0 or more");
+    Ranged(r, j, "endSizeScale", s.endSizeScale, FloatIn{0, 100});
+    Ranged(r, j, "gravity", s.gravity, Vec3In{1000});
+    Ranged(r, j, "drag", s.drag, FloatIn{0, 100});
     r.Field(j, "shape", s.shape, ReadShape, "\"point\", \"circle\", \"sphere\" or \"cone\"");
-    r.Field(j, "shapeRadius", s.shapeRadius, NonNegative(ReadFloat), "a number of 0 or more");
-    r.Field(
-        j, "coneAngle", s.coneAngle,
-        [](const json& v, float& o) { return ReadFloat(v, o) && o >= 0 && o <= 180; },
-        "degrees from 0 to 180");
+    Ranged(r, j, "shapeRadius", s.shapeRadius, FloatIn{0, 100});
+    Ranged(r, j, "coneAngle", s.coneAngle, FloatIn{0, 180});
     r.Field(j, "texture", d.texture, ReadString, "a texture name");
     r.Field(j, "materialColor", d.materialColor, ReadColor, "[r, g, b] or [r, g, b, a] in 0..1");
-    r.Field(j, "sortingLayer", d.sortingLayer, ReadInt, "a whole number");
-    r.Field(j, "sortingOrder", d.sortingOrder, ReadInt, "a whole number");
-    r.Field(j, "position", d.position, ReadVec3, "[x, y] or [x, y, z]");
+    Ranged(r, j, "sortingLayer", d.sortingLayer, IntIn{-100000, 100000});
+    Ranged(r, j, "sortingOrder", d.sortingOrder, IntIn{-100000, 100000});
+    Ranged(r, j, "position", d.position, Vec3In{1000});
     return d;
 }
 
@@ -221,7 +245,7 @@ bool ParticleEffectLibrary::Parse(std::string_view text, const std::string& sour
         Reader r{sourceName, name};
         r.Field(e, "customizer", def.customizer, ReadCustomizer,
                 "\"none\", \"confetti\", \"gasExplosion\" or \"swordHit\"");
-        r.Field(e, "lifetime", def.lifetime, NonNegative(ReadFloat), "seconds of 0 or more");
+        Ranged(r, e, "lifetime", def.lifetime, FloatIn{0, 600});
         auto systems = e.find("systems");
         if (systems == e.end() || !systems->is_array() || systems->empty()) {
             eng::Log::Warning(sourceName + ": " + name +
@@ -246,15 +270,13 @@ bool ParticleEffectLibrary::Parse(std::string_view text, const std::string& sour
 }
 
 bool ParticleEffectLibrary::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::string text, why;
+    if (!eng::ReadRegularFile(file, text, why)) {
         _effects.clear();
-        eng::Log::Error(file.string() + ": cannot be read; every effect falls back to the default burst");
+        eng::Log::Error(file.string() + ": " + why + "; every effect falls back to the default burst");
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str(), file.string());
+    return Parse(text, file.string());
 }
 
 const ParticleEffectDefinition* ParticleEffectLibrary::Find(std::string_view name) const {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "game/effects/EffectsJson.h"
 
@@ -72,14 +73,12 @@ std::vector<TextFeedback> ParseTextFeedbacks(std::string_view text, const std::s
 }
 
 std::vector<TextFeedback> LoadTextFeedbacks(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        eng::Log::Error(file.string() + ": cannot be read; using the built-in praise texts");
+    std::string text, why;
+    if (!eng::ReadRegularFile(file, text, why)) {
+        eng::Log::Error(file.string() + ": " + why + "; using the built-in praise texts");
         return DefaultTextFeedbacks();
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ParseTextFeedbacks(ss.str(), file.string());
+    return ParseTextFeedbacks(text, file.string());
 }
 
 }  // namespace effects

@@ -59,10 +59,17 @@ void AimTutorial::OnDestroyed() {
     if (UserInterfaceManager* ui = UserInterfaceManager::Instance()) ui->HideTutorial();
 }
 
+bool AimTutorial::ShotFired() const {
+    const CustomLevel* level = _level.Get();
+    const Cannon* cannon = level ? level->_cannon.Get() : nullptr;
+    return cannon && cannon->ShotsFired() > 0;
+}
+
 eng::Task AimTutorial::AimAtTutorialHand() {
     while (!_level || !_level->HasStarted()) co_await eng::NextFrame{};
     for (;;) {
-        if (_fingerMoved) {
+        // A player who taps to shoot has found the cannon too: the first shot ends the hint.
+        if (_fingerMoved || ShotFired()) {
             if (LineOfSight* line = _ballLineOfSight.Get()) {
                 line->Reset();
                 line->Owner().SetActive(false);

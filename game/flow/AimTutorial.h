@@ -1,6 +1,7 @@
 // The aiming hint of the teaching levels: it shows the HUD's animated hand and keeps an aiming
 // line pointed from the cannon's muzzle at it, with at most two bounces, until the player
-// drags a finger more than 100 pixels sideways; then the line and the hand go for good.
+// drags a finger more than 100 pixels sideways or the cannon fires its first shot; then the
+// line and the hand go for good.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +38,7 @@ public:
 
 private:
     eng::Task AimAtTutorialHand();
+    bool ShotFired() const;
 
     eng::Ref<eng::SceneObject> _handTransform;
     bool _fingerDown = false;  // never cleared

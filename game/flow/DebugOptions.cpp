@@ -26,7 +26,11 @@ float DebugOptions::MergeDistanceRetraction() const {
 }
 
 void DebugOptions::SetMergeDistanceRetraction(float value) {
-    if (eng::World::HasCurrent()) gameplay::Tuning().mergeDistanceRetraction = value;
+    if (!eng::World::HasCurrent()) return;
+    float& field = gameplay::Tuning().mergeDistanceRetraction;
+    if (field == value) return;
+    field = value;
+    PropertyChanged.Invoke("MergeDistanceRetraction");
 }
 
 float DebugOptions::QueueSpeed() const {
@@ -34,7 +38,11 @@ float DebugOptions::QueueSpeed() const {
 }
 
 void DebugOptions::SetQueueSpeed(float value) {
-    if (eng::World::HasCurrent()) gameplay::Tuning().queueSpeed = value;
+    if (!eng::World::HasCurrent()) return;
+    float& field = gameplay::Tuning().queueSpeed;
+    if (field == value) return;
+    field = value;
+    PropertyChanged.Invoke("QueueSpeed");
 }
 
 void DebugOptions::ClearSettingsStore() {

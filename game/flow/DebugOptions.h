@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "game/gameplay/ListenerList.h"
+
 class DebugOptions {
 public:
     struct Entry {
@@ -20,6 +22,11 @@ public:
 
     // The one instance, made at program start.
     static DebugOptions& Instance();
+
+    // The panel's change notification: raised with the property's name ("QueueSpeed",
+    // "MergeDistanceRetraction") after a tuning entry has taken a different value, whoever
+    // set it, so a panel can show what the run now plays with.
+    ListenerList<const std::string&> PropertyChanged;
 
     // Read and write the run's tuning asset; 0 and no effect without a world.
     float MergeDistanceRetraction() const;

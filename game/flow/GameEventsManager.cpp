@@ -11,6 +11,7 @@ struct EventLog {
     std::filesystem::path file;
     std::vector<std::string> written;
     bool warned = false;
+    long lost = 0;  // events not written since the last that was
 };
 EventLog& Log() {
     static EventLog log;
@@ -21,6 +22,7 @@ EventLog& Log() {
 void GameEventsManager::SetOutputFile(std::filesystem::path file) {
     Log().file = std::move(file);
     Log().warned = false;
+    Log().lost = 0;
 }
 const std::vector<std::string>& GameEventsManager::Written() {
     return Log().written;
@@ -31,17 +33,33 @@ void GameEventsManager::ClearWritten() {
 
 void GameEventsManager::Emit(const std::string& line) {
     EventLog& log = Log();
+    // The newest lines are what the run's checks read; a long run keeps only those.
+    if (log.written.size() >= kMaxKeptLines)
+        log.written.erase(log.written.begin(), log.written.begin() + long(kMaxKeptLines / 4));
     log.written.push_back(line);
     if (log.file.empty()) return;
     std::error_code ec;
     if (log.file.has_parent_path()) std::filesystem::create_directories(log.file.parent_path(), ec);
     std::ofstream out(log.file, std::ios::app);
+    if (out) {
+        out << line << '\n';
+        out.flush();  // a full disk shows here, not at the open
+    }
     if (!out) {
-        if (!log.warned) eng::Log::Warning("Cannot write game events to " + log.file.string());
+        // Said once per run of failures, and how many were lost once writing works again.
+        if (!log.warned)
+            eng::Log::Warning("Cannot write game events to " + log.file.string() +
+                              "; they are lost until it can");
         log.warned = true;
+        ++log.lost;
         return;
     }
-    out << line << '\n';
+    if (log.lost > 0) {
+        eng::Log::Warning(std::to_string(log.lost) + " game events could not be written to " +
+                          log.file.string());
+        log.lost = 0;
+        log.warned = false;
+    }
 }
 
 void GameEventsManager::OnGameStarted() {

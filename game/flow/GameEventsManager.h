@@ -18,7 +18,9 @@ public:
 
     // Where events go; empty: memory only. Shared by every manager of the run.
     static void SetOutputFile(std::filesystem::path file);
-    // The JSON lines written this run, oldest first.
+    // Lines kept in memory; past it the oldest quarter goes.
+    static constexpr size_t kMaxKeptLines = 1000;
+    // The newest JSON lines written this run (at most kMaxKeptLines), oldest first.
     static const std::vector<std::string>& Written();
     static void ClearWritten();
 

@@ -44,6 +44,13 @@ void LevelManager::SetPlayerData() {
                               " is negative; counting from 0");
             _levelsCompleted = 0;
             s.SetInt(COMPLETED_LEVELS_KEY, 0);
+        } else if (_levelsCompleted > MAX_COMPLETED_LEVELS) {
+            // Counting on from near the int limit would wrap it negative and reset the progress.
+            eng::Log::Warning("The saved \"CompletedLevels\" " + std::to_string(_levelsCompleted) +
+                              " is above " + std::to_string(MAX_COMPLETED_LEVELS) + "; counting from " +
+                              std::to_string(MAX_COMPLETED_LEVELS));
+            _levelsCompleted = MAX_COMPLETED_LEVELS;
+            s.SetInt(COMPLETED_LEVELS_KEY, _levelsCompleted);
         }
     } else {
         s.SetInt(COMPLETED_LEVELS_KEY, 0);
@@ -85,16 +92,19 @@ void LevelManager::OnSceneLoaded(int buildIndex) {
 }
 
 void LevelManager::OnCompleteLevel() {
-    ++_levelsCompleted;
+    if (_levelsCompleted < MAX_COMPLETED_LEVELS) ++_levelsCompleted;
     Settings().SetInt(COMPLETED_LEVELS_KEY, _levelsCompleted);
     LoadNextLevel();
 }
 
 // The count and the level it leads to are set in the same frame, so the store writes them
 // together: a kill in between cannot pair a new count with the old level.
+// A level whose file cannot be played is passed over for the next one that can.
 void LevelManager::GoToLevel(int sceneIndex) {
-    Settings().SetInt(CURRENT_LEVEL_KEY, sceneIndex);
-    StaticSceneLoader::LoadScene(sceneIndex);
+    const int target = StaticSceneLoader::PlayableLevelFrom(sceneIndex, SceneCount());
+    if (target < 0) return;  // logged; the current level stays
+    Settings().SetInt(CURRENT_LEVEL_KEY, target);
+    StaticSceneLoader::LoadScene(target);
 }
 
 void LevelManager::LoadNextLevel() {
@@ -132,5 +142,6 @@ void LevelManager::ReplayCurrentLevel() {
 }
 
 void LevelManager::LoadLevel(int levelIndex) {
-    StaticSceneLoader::LoadScene(levelIndex);
+    const int target = StaticSceneLoader::PlayableLevelFrom(levelIndex, SceneCount());
+    StaticSceneLoader::LoadScene(target < 0 ? levelIndex : target);
 }

@@ -13,6 +13,8 @@ class LevelManager : public korvo::Singleton<LevelManager> {
 public:
     static constexpr const char* COMPLETED_LEVELS_KEY = "CompletedLevels";
     static constexpr const char* CURRENT_LEVEL_KEY = "CurrentLevel";
+    // The count stops here: far beyond any player, far below the int limit (the HUD adds 1).
+    static constexpr int MAX_COMPLETED_LEVELS = 1000000000;
 
     int latestBackgroundIndexPicked = -1;
     int lowestRepeatingLevelIndex = 1;

@@ -81,11 +81,33 @@ int StaticSceneLoader::ValidLevelIndex(int saved, int sceneCount) {
     return fixed;
 }
 
+int StaticSceneLoader::PlayableLevelFrom(int index, int sceneCount) {
+    if (!isLevelPlayable || sceneCount < 2) return index;
+    const int levels = sceneCount - 1;
+    const int first = index >= 1 && index < sceneCount ? index : 1;
+    for (int k = 0; k < levels; ++k) {
+        const int candidate = (first - 1 + k) % levels + 1;
+        if (!isLevelPlayable(candidate)) continue;
+        if (candidate != index)
+            eng::Log::Warning("Level scene " + std::to_string(index) + " cannot be played; going on to " +
+                              std::to_string(candidate));
+        return candidate;
+    }
+    eng::Log::Error("No level scene can be played");
+    return -1;
+}
+
 eng::Task StaticSceneLoader::LoadingTask() {
     eng::World& world = eng::World::Current();
     auto& scenes = world.System<eng::SceneManager>();
     auto& settings = world.System<eng::SettingsStore>();
-    const int index = ValidLevelIndex(settings.GetInt(CURRENT_LEVEL_KEY, 1), scenes.SceneCount());
+    const int index = PlayableLevelFrom(
+        ValidLevelIndex(settings.GetInt(CURRENT_LEVEL_KEY, 1), scenes.SceneCount()), scenes.SceneCount());
+    if (index < 0) {
+        // The loading scene stays up and says so; the saved progress is left as it is.
+        if (eng::Label* s = status.Get()) s->SetText(NO_PLAYABLE_LEVEL);
+        co_return;
+    }
     async = scenes.LoadAsync(index, false);
     std::shared_ptr<eng::SceneLoad> load = async;
     if (load->Failed())

@@ -64,6 +64,15 @@ public:
     // index that names no level scene is replaced (and logged) so the player is never stuck.
     static int ValidLevelIndex(int saved, int sceneCount);
 
+    // Whether a level scene can be played (its level file was read); unset, every one can.
+    // The scene builder sets it; ResetAll leaves it.
+    static inline std::function<bool(int)> isLevelPlayable;
+    // `index` when it can be played, else the next level that can, wrapping from the last
+    // to the first (logged); -1 when none can.
+    static int PlayableLevelFrom(int index, int sceneCount);
+    // What the loading scene shows when no level can be played.
+    static constexpr const char* NO_PLAYABLE_LEVEL = "No playable level: see the log";
+
 private:
     static eng::Task LoadingTask();
 

@@ -19,6 +19,7 @@
 #include "game/flow/GameEventsManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
+#include "game/gameplay/BubbleLook.h"
 
 namespace {
 
@@ -50,6 +51,22 @@ void UserInterfaceManager::OnDestroyed() {
     KillStars();
     if (_instance.Get() == this) _instance.Reset();
     bt::ServiceSlot<bt::LevelHud>::Clear(*this);
+}
+
+eng::SceneObject* UserInterfaceManager::ScreenObject(Screen screen) const {
+    switch (screen) {
+        case Screen::TapToPlay:
+            return _tapToPlayScreen.Get();
+        case Screen::PreLevel:
+            return _preLevelScreen.Get();
+        case Screen::Win:
+            return _winScreen.Get();
+        case Screen::Lose:
+            return _loseScreen.Get();
+        case Screen::None:
+            break;
+    }
+    return nullptr;
 }
 
 std::string UserInterfaceManager::LevelId() const {
@@ -87,9 +104,27 @@ void UserInterfaceManager::UpdateLevelGoal(const std::string& goalTxt, eng::Rgba
     SetActive(_HUD, true);
     _goalTextShown = goalTxt;
     _goalColor = goalColor;
-    if (eng::Label* l = _goalText.Get()) l->SetText(goalTxt);
+    if (eng::Label* l = _goalText.Get()) {
+        l->SetText(goalTxt);
+        // The goal's digits in the ink its bubbles use; without a tint the circle stays white.
+        l->SetColor(_goalTint ? bt::ReadableInk(goalColor) : bt::kDarkInk);
+    }
     if (eng::UiImage* tint = _goalTint.Get()) tint->SetColor(goalColor);
     SetScoreText("0");
+}
+
+bool UserInterfaceManager::Covers(eng::Vec2 p) const {
+    const eng::SceneObject* hud = _HUD.Get();
+    if (!hud || !hud->ActiveInHierarchy()) return false;
+    if (const eng::UiRect* bar = _topBar.Get(); bar && bar->ContainsScreenPoint(p)) return true;
+    const eng::UiImage* circle = _goalCircle.Get();
+    if (!circle) return false;
+    const eng::UiRect* rect = circle->Owner().GetComponent<eng::UiRect>();
+    if (!rect) return false;
+    const eng::UiBox b = rect->ScreenBounds();
+    const eng::Vec2 c{(b.min.x + b.max.x) * 0.5f, (b.min.y + b.max.y) * 0.5f};
+    const float r = (b.max.x - b.min.x) * 0.5f;
+    return (p - c).LengthSquared() <= r * r;
 }
 
 void UserInterfaceManager::UpdateLevelScore(int, int newScore) {

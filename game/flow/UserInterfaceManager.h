@@ -22,6 +22,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiImage.h"
+#include "engine/ui/UiRect.h"
 #include "game/gameplay/LevelHud.h"
 
 class UserInterfaceManager : public eng::Component, public bt::LevelHud {
@@ -62,6 +63,8 @@ public:
     eng::Ref<eng::UiImage> _goalTint;
     // Optional: the win panel's copy of the score.
     eng::Ref<eng::Label> _winScoreText;
+    // Optional: the bar along the top; with the goal circle, what the HUD draws over the field.
+    eng::Ref<eng::UiRect> _topBar;
 
     void UpdateLevelText(int levelCompleted);
     void UpdateLevelGoal(const std::string& goalTxt, eng::Rgba goalColor) override;
@@ -69,6 +72,8 @@ public:
     // Flies a trail from `worldPos` to the goal circle and runs `callback` when the circle's
     // pulse ends, 0.875 s of scaled time later.
     void OnGoalBubbleDestroyed(eng::Vec3 worldPos, eng::Rgba c, std::function<void()> callback) override;
+    // The top bar and the goal circle (a disc), while the HUD shows.
+    bool Covers(eng::Vec2 screenPoint) const override;
     void ShowWinScreen();
     void ShowLoseScreen();
     void ShowPreLevelScreen();
@@ -85,6 +90,8 @@ public:
 
     // What it shows, for tests, the bot and the summary line.
     Screen CurrentScreen() const { return _screen; }
+    // The panel that shows `screen`, as the scene gave it; null for None and for a missing panel.
+    eng::SceneObject* ScreenObject(Screen screen) const;
     int LevelNumber() const { return _levelNumber; }
     const std::string& GoalText() const { return _goalTextShown; }
     eng::Rgba GoalColor() const { return _goalColor; }

@@ -1,6 +1,6 @@
 // Korvo::Analytics::AnalyticsManager: the analytics service behind KorvoAnalytics. It hands
-// each event to its providers in order. It starts with none; the game adds the ones it wants
-// (the JSON-lines file sink) through AddProvider.
+// each event to its providers in order. It starts with none; KorvoMain's start-up adds the
+// ones the run chose (the JSON-lines file, or the log in a browser) through AddProvider.
 #pragma once
 
 #include <memory>

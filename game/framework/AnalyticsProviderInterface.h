@@ -1,5 +1,6 @@
 // Korvo::Analytics::AnalyticsProviderInterface: the seam where an analytics back end plugs in
-// (the sink that events are handed to). JsonLinesAnalyticsProvider is the one this game has.
+// (the sink that events are handed to). This game has two: JsonLinesAnalyticsProvider (a
+// file) and LogAnalyticsProvider (the engine's log).
 #pragma once
 
 namespace Korvo::Analytics {

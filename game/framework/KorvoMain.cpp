@@ -1,5 +1,7 @@
 #include "game/framework/KorvoMain.h"
 
+#include <utility>
+
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "game/framework/KorvoAds.h"
@@ -22,11 +24,17 @@ void KorvoMain::OnCreated() {
 
     _analyticsManager = std::make_unique<Analytics::AnalyticsManager>();
     _analyticsManager->Initialise();
+    for (const ProviderFactory& make : _providerFactories)
+        if (make) _analyticsManager->AddProvider(make());
     KorvoAnalytics::InitialiseAnalytics(_analyticsManager.get());
 
     _adsManager = std::make_unique<AdsManager>();
     _adsManager->Initialise();
     KorvoAds::InitialiseAds(_adsManager.get());
+}
+
+void KorvoMain::SetAnalyticsProviders(std::vector<ProviderFactory> factories) {
+    _providerFactories = std::move(factories);
 }
 
 void KorvoMain::OnApplicationPause(bool pauseStatus) {

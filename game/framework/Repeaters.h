@@ -20,6 +20,7 @@ public:
     CallbackList<Args...>& OnEventRaisedCallbacks() { return _onEventRaised; }
 
     void OnEnabled() override {
+        _listening = true;
         if (ChannelT* channel = ChannelForEvents()) {
             channel->Subscribe(Forwarding());
             _subscribed.Reset(channel);
@@ -29,18 +30,20 @@ public:
         // The channel subscribed to, which is the one in the field unless it was replaced.
         if (ChannelT* channel = _subscribed.Get()) channel->Unsubscribe(Forwarding());
         _subscribed.Reset();
+        _listening = false;
     }
 
 protected:
     virtual ChannelT* ChannelForEvents() const = 0;
 
-    // Sets a channel field; while subscribed, the subscription moves to the new channel.
+    // Sets a channel field; while enabled, the subscription moves to the new channel (also when
+    // the old channel is gone, which leaves nothing to unsubscribe from).
     template <class Field, class NewChannel>
     void ReplaceChannel(Field& field, NewChannel* channel) {
-        const bool subscribed = _subscribed.Get() != nullptr;
-        if (subscribed) OnDisabled();
+        const bool listening = _listening;
+        if (listening) OnDisabled();
         field.Reset(channel);
-        if (subscribed) OnEnabled();
+        if (listening) OnEnabled();
     }
 
     void OnEventRaised(const Args&... args) { _onEventRaised.Invoke(args...); }
@@ -53,6 +56,8 @@ private:
     }
 
     eng::Ref<ChannelT> _subscribed;
+    // Between the enable hook and the disable hook, with a live channel or not.
+    bool _listening = false;
 };
 
 class Repeater : public BasicRepeater<SubscribableSO> {

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "engine/core/Log.h"
+#include "game/framework/UnicodeCase.h"
 
 namespace Korvo::Build {
 
@@ -27,26 +28,6 @@ std::optional<int32_t> ParseInt(std::string_view s) {
     auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (ec != std::errc() || ptr != s.data() + s.size()) return std::nullopt;
     return v;
-}
-
-// Changes the case of the first character when it is an ASCII or Latin-1 letter.
-std::string ChangeFirst(std::string_view src, bool upper) {
-    std::string out(src);
-    if (out.empty()) return out;
-    unsigned char c0 = static_cast<unsigned char>(out[0]);
-    if (c0 < 0x80) {
-        if (upper && c0 >= 'a' && c0 <= 'z') out[0] = char(c0 - 32);
-        if (!upper && c0 >= 'A' && c0 <= 'Z') out[0] = char(c0 + 32);
-        return out;
-    }
-    // Latin-1 letters are the two-byte sequences C3 80..C3 BE; upper and lower differ by 0x20,
-    // except the multiplication and division signs.
-    if (c0 == 0xC3 && out.size() >= 2) {
-        unsigned char c1 = static_cast<unsigned char>(out[1]);
-        if (upper && c1 >= 0xA0 && c1 <= 0xBE && c1 != 0xB7) out[1] = char(c1 - 0x20);
-        if (!upper && c1 >= 0x80 && c1 <= 0x9E && c1 != 0x97) out[1] = char(c1 + 0x20);
-    }
-    return out;
 }
 
 std::vector<std::string_view> Split(std::string_view text, char delim) {
@@ -88,10 +69,10 @@ std::string Strings::ReplaceAll(std::string text, std::string_view from, std::st
 }
 
 std::string Strings::UppercaseFirst(std::string_view src) {
-    return ChangeFirst(src, true);
+    return bt::unicode::WithFirstLetterCase(src, true);
 }
 std::string Strings::LowerCaseFirst(std::string_view src) {
-    return ChangeFirst(src, false);
+    return bt::unicode::WithFirstLetterCase(src, false);
 }
 
 int Strings::CountInstances(std::string_view haystack, std::string_view needle) {

@@ -1,5 +1,6 @@
 // Korvo::Build::Strings: joining, replacing and small parsing helpers for text. Text is UTF-8;
-// first-letter case changes know ASCII and Latin-1 letters and leave others as they are.
+// first-letter case changes use the full Unicode mapping of the first code point
+// (bt::unicode), so "ß" upper-cases to "SS"; text that is not UTF-8 is left as it is.
 #pragma once
 
 #include <charconv>

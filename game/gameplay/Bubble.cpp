@@ -15,7 +15,9 @@
 #include "engine/render/TrailRenderer.h"
 #include "engine/tween/Tweens.h"
 #include "game/audio/SoundManager.h"
+#include "game/gameplay/BubbleLook.h"
 #include "game/gameplay/BubbleQueue.h"
+#include "game/gameplay/BubbleTemplate.h"
 #include "game/gameplay/PlayState.h"
 #include "game/gameplay/TrackPathHolder.h"
 
@@ -44,6 +46,13 @@ void Bubble::SetParts(eng::MeshRenderer* renderer, eng::TextLabel* text, eng::Tr
     _trail = trail;
 }
 
+void Bubble::SetCue(eng::MeshRenderer* cue) {
+    _cue = cue;
+}
+eng::MeshRenderer* Bubble::Cue() const {
+    return _cue.Get();
+}
+
 eng::MeshRenderer* Bubble::Renderer() const {
     return _renderer.Get();
 }
@@ -65,7 +74,12 @@ void Bubble::Setup(EBubbleType type) {
     _moveType = EMoveType::NONE;
     _type = type;
 
-    if (eng::TextLabel* label = _text.Get()) label->SetText(TypeToString(type));
+    if (eng::TextLabel* label = _text.Get()) {
+        const std::string text = TypeToString(type);
+        label->SetText(text);
+        // Long values get smaller digits, so that "2048" stays inside its ball.
+        label->SetSize(kBubbleBallDiameter * bt::LabelHeightShare(text.size()));
+    }
 
     // Measured from what is drawn, so a template with a bigger ball gets a wider chain.
     if (auto* r = Owner().GetComponentInChildren<eng::MeshRenderer>(true)) _diameter = r->Bounds().size.x;
@@ -81,6 +95,14 @@ void Bubble::CustomizeAppearence(EBubbleType type) {
         return;
     }
     const ColorTypeInfo& entry = colorTypePairs[size_t(n)];
+    const eng::Rgba ink = bt::ReadableInk(bt::DrawnColor(entry));
+    if (eng::TextLabel* label = _text.Get()) label->SetColor(ink);
+    if (eng::MeshRenderer* cue = _cue.Get()) {
+        const bt::BubbleCue kind = bt::CueFor(type);
+        cue->Owner().SetActive(kind != bt::BubbleCue::None);
+        cue->GetMaterial().SetMainTexture(cueTextures[kind == bt::BubbleCue::Dots ? 1 : 0]);
+        cue->GetMaterial().SetColor({ink.r, ink.g, ink.b, 0.8f});
+    }
     eng::MeshRenderer* renderer = _renderer.Get();
     if (!renderer) return;
     eng::Material& m = renderer->GetMaterial();
@@ -164,7 +186,10 @@ void Bubble::OnUpdate() {
             t.SetPosition(p);
             _shotSpeed = SpedUp(_shotSpeed, _acceleration, dt);
             if (eng::Camera* cam = eng::Camera::Main(GetWorld())) {
-                if (cam->WorldToViewport(p).y > 1.0f) {
+                // Out through the top, or through the bottom (a shot aimed below the cannon):
+                // either way it never comes back.
+                const float vy = cam->WorldToViewport(p).y;
+                if (vy > 1.0f || vy < 0.0f) {
                     if (!onBubbleHit.Empty()) onBubbleHit.Invoke(nullptr, nullptr);
                     _moveType = EMoveType::NONE;
                     eng::Destroy(Owner());

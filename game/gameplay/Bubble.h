@@ -13,6 +13,7 @@
 #include "engine/math/Rgba.h"
 #include "engine/math/Vec3.h"
 #include "engine/render/Material.h"
+#include "engine/render/Texture.h"
 #include "game/gameplay/BubbleType.h"
 #include "game/gameplay/GameConfigurationSO.h"
 #include "game/gameplay/ListenerList.h"
@@ -41,7 +42,7 @@ public:
     };
 
     // (this bubble, the chain bubble it touched), or (null, null) when a shot's flight is over
-    // without a hit: it touched a "Bounds" object (an open edge), left the view at the top, or
+    // without a hit: it touched a "Bounds" object (an open edge), left the view at the top or bottom, or
     // burst at a wall. The pointers are valid during the call.
     using OnBubbleHit = ListenerList<Bubble*, Bubble*>;
 
@@ -65,6 +66,10 @@ public:
 
     // The template's parts: the ball, the value label and the trail (any may be null).
     void SetParts(eng::MeshRenderer* renderer, eng::TextLabel* text, eng::TrailRenderer* trail);
+    // The sprite of the value's second cue (ring, dots or none) and its two pictures.
+    void SetCue(eng::MeshRenderer* cue);
+    eng::MeshRenderer* Cue() const;
+    std::array<eng::TextureId, 2> cueTextures{};
     eng::MeshRenderer* Renderer() const;
     eng::TextLabel* Label() const;
     eng::TrailRenderer* Trail() const;
@@ -136,4 +141,5 @@ private:
     eng::Ref<eng::MeshRenderer> _renderer;
     eng::Ref<eng::TextLabel> _text;
     eng::Ref<eng::TrailRenderer> _trail;
+    eng::Ref<eng::MeshRenderer> _cue;
 };

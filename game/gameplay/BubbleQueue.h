@@ -46,6 +46,9 @@ public:
     float ACCELERATION = 1.05f;
     // World units per second; a closing movement never needs more than a frame at this speed.
     static constexpr float MAX_MOVE_SPEED = 2000.0f;
+    // The longest starting chain a level may have (a level file above it is refused); a frame
+    // of a chain this long stays well inside a 60 Hz frame (bench/game/gameplay).
+    static constexpr int MAX_CHAIN_LENGTH = 500;
     float minPathDistance = 6.7f;
     float MERGE_DIST_GAIN = 0.33f;
     float TIMESCALE_MERGE_INCREMENT = 0.1f;

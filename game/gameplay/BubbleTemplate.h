@@ -16,6 +16,10 @@ inline constexpr float kBubbleBallDiameter = 0.8f;
 // that just touches would flicker in and out of contact with rounding as the chain rolls.
 inline constexpr float kBubbleColliderRadius = 0.39f;
 
+// The pictures of the values' second cue, painted into the TextureLibrary on first use.
+inline constexpr const char* kBubbleCueRingTexture = "bubble_cue_ring";
+inline constexpr const char* kBubbleCueDotsTexture = "bubble_cue_dots";
+
 eng::ObjectTemplate MakeBubbleTemplate(const std::array<ColorTypeInfo, kBubbleTypeCount>& colors);
 // The same with an Emoji: `faceTextures` names the TextureLibrary picture of each value.
 eng::ObjectTemplate MakeEmojiTemplate(const std::array<ColorTypeInfo, kBubbleTypeCount>& colors,

@@ -2,6 +2,7 @@
 #include "game/gameplay/CustomLevel.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -115,6 +116,12 @@ void CustomLevel::SpawnShowerParticles() {
         ps->Play();
 }
 
+// The score stops at the int limits rather than wrap around.
+int CustomLevel::ScoreAfter(int score, long long points) {
+    const long long sum = (long long)score + points;
+    return int(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
 void CustomLevel::AddScore(int consecutiveMatches) {
     const GameConfigurationSO& config = bt::Tuning();
     const std::vector<float>& table = config.matchMultiplierTable;
@@ -135,7 +142,7 @@ void CustomLevel::AddScore(int consecutiveMatches) {
         multiplier = table[size_t(std::max(c - 1, 0))];
     }
     const int increment = static_cast<int>(multiplier * static_cast<float>(config.baseScore));
-    _score += increment;
+    _score = ScoreAfter(_score, increment);
     ++_matchesMade;
     if (bt::LevelHud* ui = bt::LevelHud::Current()) ui->UpdateLevelScore(increment, _score);
 }
@@ -151,7 +158,7 @@ void CustomLevel::OnGoalBubbleDestroyed(eng::Vec3 worldPos, eng::Rgba c) {
 
 void CustomLevel::AddGoalBubbleScore() {
     const int bonus = bt::Tuning().goalBallValue;
-    _score += bonus;
+    _score = ScoreAfter(_score, bonus);
     if (bt::LevelHud* ui = bt::LevelHud::Current()) ui->UpdateLevelScore(bonus, _score);
 }
 

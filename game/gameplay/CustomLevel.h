@@ -49,6 +49,9 @@ public:
     int MatchesMade() const { return _matchesMade; }
     TrackPathHolder* TrackPath() const { return _trackPath.Get(); }
     BlackHole* GetBlackHole() const { return _blackHole.Get(); }
+    // The chain and the cannon the scene gave it (null when it has none).
+    BubbleQueue* GetQueue() const { return _queue.Get(); }
+    Cannon* GetCannon() const { return _cannon.Get(); }
     eng::SceneObject* TrackObject() const { return _trackObj.Get(); }
 
     // Before the first frame: place the track, hook the black hole, set the level up.
@@ -56,6 +59,8 @@ public:
     // The win test.
     void OnUpdate() override;
     void OnDestroyed() override;
+    // `score` plus `points`, stopping at the int limits.
+    static int ScoreAfter(int score, long long points);
 
 private:
     void OnBubbleCreated(Bubble* bubble, bool belongsToQueue);

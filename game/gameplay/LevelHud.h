@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/math/Rgba.h"
+#include "engine/math/Vec2.h"
 #include "engine/math/Vec3.h"
 #include "game/gameplay/ServiceSlot.h"
 
@@ -23,6 +24,11 @@ public:
     virtual void UpdateLevelScore(int increment, int newScore) = 0;
     // Flies a trail from `worldPos` to the goal circle and runs `callback` when it has arrived.
     virtual void OnGoalBubbleDestroyed(eng::Vec3 worldPos, eng::Rgba c, std::function<void()> callback) = 0;
+    // Whether the HUD is drawn over this screen point (pixels), hiding the field under it.
+    virtual bool Covers(eng::Vec2 screenPoint) const {
+        (void)screenPoint;
+        return false;
+    }
 };
 
 }  // namespace bt

@@ -8,9 +8,12 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/Camera.h"
 #include "game/gameplay/AngleUtils.h"
+#include "game/gameplay/LevelHud.h"
 #include "game/gameplay/LineUtils.h"
 
 namespace {
+constexpr float kCoverStepPixels = 4.0f;
+
 eng::Vec3 Flat(const eng::Vec3& v) {
     return {v.x, v.y, 0};
 }
@@ -53,6 +56,7 @@ void LineOfSight::Reset() {
     if (eng::SceneObject* icon = _burstIconObj.Get()) icon->SetActive(false);
     if (eng::LineRenderer* line = _lineRenderer.Get()) line->SetPositionCount(0);
     _positions.clear();
+    _drawnUnderHud = false;
 }
 
 void LineOfSight::UpdateScreenSpaceLineOfSightEnd(eng::Vec3 pos) {
@@ -98,21 +102,30 @@ eng::Vec3 LineOfSight::ProcessRay(eng::Vec3 pos) {
                                right ? _rightEdgeEnd : _leftEdgeEnd, p)) {
             AddPosition(p);
             if (i == _bouncesLimit) {
-                if (eng::SceneObject* icon = _burstIconObj.Get()) {
+                if (eng::SceneObject* icon = _burstIconObj.Get(); icon && !_drawnUnderHud) {
                     icon->SetActive(true);
                     icon->GetTransform().SetPosition(p);
                 }
                 return result;
             }
-            // Mirror the horizontal part: a ray at θ from +x leaves the wall at 180 − θ.
-            const float theta = AngleUtils::Angle(d, topDirection);
-            const eng::Vec3 u = AngleUtils::RotateZ({3, 0, 0}, 180.0f - theta);
+            // Mirror the horizontal part: a ray at θ from +x leaves the wall at 180 − θ. A ray
+            // going down (a shot below the cannon) keeps going down, as the shot does.
+            eng::Vec3 u;
+            if (d.y >= 0) {
+                const float theta = AngleUtils::Angle(d, topDirection);
+                u = AngleUtils::RotateZ({3, 0, 0}, 180.0f - theta);
+            } else {
+                u = eng::Vec3{-d.x, d.y, 0}.Normalized() * 3.0f;
+            }
             start = p;
             end = p + u * 30.0f;
             result = end;
         } else {
+            // Out through the top, or through the bottom for a ray going down.
+            const bool down = d.y < 0;
             eng::Vec3 t;
-            if (IntersectsWithEdge(start, start + d * 50.0f, _leftEdgeEnd, _rightEdgeEnd, t)) {
+            if (IntersectsWithEdge(start, start + d * 50.0f, down ? _leftEdgeStart : _leftEdgeEnd,
+                                   down ? _rightEdgeStart : _rightEdgeEnd, t)) {
                 t = Flat(t);
                 AddPosition(t);
                 return t;
@@ -122,12 +135,30 @@ eng::Vec3 LineOfSight::ProcessRay(eng::Vec3 pos) {
     return result;
 }
 
+float LineOfSight::CoveredFrom(eng::Vec3 a, eng::Vec3 b) const {
+    const bt::LevelHud* hud = bt::LevelHud::Current();
+    eng::Camera* cam = eng::Camera::Main();
+    if (!hud || !cam) return 1;
+    const eng::Vec2 sa = cam->WorldToScreen(a).XY(), sb = cam->WorldToScreen(b).XY();
+    // Steps of a few pixels: the HUD's pieces are far larger than that.
+    const int steps = std::max(1, int(std::ceil((sb - sa).Length() / kCoverStepPixels)));
+    for (int k = 0; k <= steps; ++k) {
+        const float f = float(k) / float(steps);
+        if (hud->Covers(sa + (sb - sa) * f)) return std::max(0.0f, float(k - 1) / float(steps));
+    }
+    return 1;
+}
+
 void LineOfSight::AddPosition(eng::Vec3 pos) {
-    const eng::Vec3 p = Flat(pos);
+    eng::Vec3 p = Flat(pos);
     const eng::Vec3 last = _positions.empty() ? p : _positions.back();
     _positions.push_back(p);
     eng::LineRenderer* line = _lineRenderer.Get();
-    if (!line) return;
+    if (!line || _drawnUnderHud) return;
+    if (const float f = CoveredFrom(last, p); f < 1) {
+        _drawnUnderHud = true;
+        p = last + (p - last) * f;
+    }
     const int count = int(std::ceil(eng::Vec3::Distance(last, p) / DISTANCE_BETWEEN_LINE_SEGMENTS));
     for (int k = 1; k < count; ++k) line->AddPosition(last + (p - last) * (float(k) / float(count)));
     line->AddPosition(p);

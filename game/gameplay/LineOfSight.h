@@ -2,7 +2,8 @@
 // that bounces off the screen's side edges up to a limit, stops at the first object with the
 // breaking tag (a chain bubble), leaves through the top edge, or ends at the wall where the
 // shot would burst, marked by the burst icon. Geometry runs in the play plane (z = 0) with
-// the main camera's edges taken at Init.
+// the main camera's edges taken at Init. The dots stop where the line first runs under the HUD
+// (LevelHud::Covers); the computed positions go on to the line's true end.
 #pragma once
 
 #include <string>
@@ -51,7 +52,13 @@ private:
     bool IntersectsWithEdge(eng::Vec3 rayStart, eng::Vec3 rayEnd, eng::Vec3 edgeStart, eng::Vec3 edgeEnd,
                             eng::Vec3& intersectPoint) const;
 
+    // Where the drawn part of segment a → b first runs under the HUD, as a fraction of it
+    // (1 when it never does).
+    float CoveredFrom(eng::Vec3 a, eng::Vec3 b) const;
+
     int _bouncesLimit = 0;
+    // The drawn line has reached the HUD: nothing further is drawn until the next redraw.
+    bool _drawnUnderHud = false;
     std::vector<eng::Vec3> _positions;
     eng::Vec3 _origin;
     eng::Vec3 _destination;

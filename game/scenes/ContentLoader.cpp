@@ -6,7 +6,10 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
+#include "engine/path/TrackPath.h"
+#include "game/gameplay/BubbleQueue.h"
 
 namespace content {
 
@@ -25,14 +28,12 @@ namespace {
 
 // Reads and parses a JSON file; nothing (and `error`) when it is missing or malformed.
 std::optional<json> ReadJson(const fs::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot be read";
+    std::string text, why;
+    if (!eng::ReadRegularFile(file, text, why)) {
+        error = file.string() + ": " + why;
         return std::nullopt;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    json j = json::parse(ss.str(), nullptr, false);
+    json j = json::parse(text, nullptr, false);
     if (j.is_discarded()) {
         error = file.string() + ": not valid JSON";
         return std::nullopt;
@@ -40,7 +41,8 @@ std::optional<json> ReadJson(const fs::path& file, std::string& error) {
     return j;
 }
 
-// Field readers that log what they cannot use and keep the fallback.
+// Field readers that log what they cannot use and keep the fallback. Every number has a
+// range; a value outside it is refused with the range named, and the fallback stays.
 struct Fields {
     const fs::path& file;
     const json& obj;
@@ -50,17 +52,31 @@ struct Fields {
         eng::Log::Warning(file.string() + ": field \"" + key + "\" " + what);
         ok = false;
     }
-    void Float(const char* key, float& out) {
-        auto it = obj.find(key);
-        if (it == obj.end()) return;
-        if (!it->is_number() || !std::isfinite(it->get<double>())) return Bad(key, "must be a number");
-        out = it->get<float>();
+    static std::string Num(double v) {
+        if (v == std::floor(v) && std::fabs(v) < 1e15) return std::to_string((long long)v);
+        std::ostringstream ss;
+        ss << v;
+        return ss.str();
     }
-    void Int(const char* key, int& out) {
+    void Float(const char* key, float& out, float lo, float hi) {
         auto it = obj.find(key);
         if (it == obj.end()) return;
-        if (!it->is_number_integer()) return Bad(key, "must be a whole number");
-        out = it->get<int>();
+        const std::string range = "from " + Num(lo) + " to " + Num(hi) + "; using " + Num(out);
+        if (!it->is_number() || !std::isfinite(it->get<double>()))
+            return Bad(key, "must be a number " + range);
+        const double v = it->get<double>();
+        if (v < lo || v > hi) return Bad(key, "is " + Num(v) + ", must be " + range);
+        out = float(v);
+    }
+    void Int(const char* key, int& out, int lo, int hi) {
+        auto it = obj.find(key);
+        if (it == obj.end()) return;
+        const std::string range = "from " + Num(lo) + " to " + Num(hi) + "; using " + Num(out);
+        if (!it->is_number_integer()) return Bad(key, "must be a whole number " + range);
+        // Read wide: a value beyond an int must not wrap into the range.
+        const double v = it->is_number_unsigned() ? double(it->get<uint64_t>()) : double(it->get<int64_t>());
+        if (v < lo || v > hi) return Bad(key, "is " + Num(v) + ", must be " + range);
+        out = int(v);
     }
 };
 
@@ -85,25 +101,28 @@ GameConfigurationSO LoadConfig(const fs::path& file) {
         return config;
     }
     Fields f{file, *j};
-    f.Float("queueSpeed", config.queueSpeed);
-    f.Float("shotSpeed", config.shotSpeed);
-    f.Float("mergeSpeed", config.mergeSpeed);
-    f.Float("fallbackSpeed", config.fallbackSpeed);
-    f.Float("mergeAcceleration", config.mergeAcceleration);
-    f.Float("startingDistance", config.startingDistance);
-    f.Float("mergeDistanceRetraction", config.mergeDistanceRetraction);
-    f.Float("mergeDuration", config.mergeDuration);
-    f.Float("timescaleMergeIncrement", config.timescaleMergeIncrement);
-    f.Float("insertDuration", config.insertDuration);
-    f.Int("maxBounces", config.maxBounces);
-    f.Int("baseScore", config.baseScore);
-    f.Int("goalBallValue", config.goalBallValue);
+    f.Float("queueSpeed", config.queueSpeed, 0, 50);
+    f.Float("shotSpeed", config.shotSpeed, 0.1f, 200);
+    f.Float("mergeSpeed", config.mergeSpeed, 0.1f, 100);
+    f.Float("fallbackSpeed", config.fallbackSpeed, 0.1f, 100);
+    // Per frame: below 1 a shot slows to a stop and never leaves; far above it is gone at once.
+    f.Float("mergeAcceleration", config.mergeAcceleration, 1, 1.5f);
+    f.Float("startingDistance", config.startingDistance, 0, 100);
+    f.Float("mergeDistanceRetraction", config.mergeDistanceRetraction, 0, 10);
+    f.Float("mergeDuration", config.mergeDuration, 0.01f, 5);
+    f.Float("timescaleMergeIncrement", config.timescaleMergeIncrement, 0, 1);
+    f.Float("insertDuration", config.insertDuration, 0.01f, 5);
+    f.Int("maxBounces", config.maxBounces, 0, 20);
+    // Scores are ints: a merge or a bonus this size cannot carry a level's score past the limit
+    // in any game a player plays (the score also stops at the limit).
+    f.Int("baseScore", config.baseScore, 0, kMaxBaseScore);
+    f.Int("goalBallValue", config.goalBallValue, 0, kMaxGoalBallValue);
     if (auto it = j->find("matchMultiplierTable"); it != j->end()) {
-        bool good = it->is_array();
+        bool good = it->is_array() && it->size() <= kMaxMultipliers;
         std::vector<float> table;
         if (good)
             for (const auto& v : *it) {
-                if (!v.is_number()) {
+                if (!v.is_number() || !(v.get<double>() >= 0 && v.get<double>() <= kMaxMultiplier)) {
                     good = false;
                     break;
                 }
@@ -112,11 +131,8 @@ GameConfigurationSO LoadConfig(const fs::path& file) {
         if (good)
             config.matchMultiplierTable = std::move(table);
         else
-            f.Bad("matchMultiplierTable", "must be a list of numbers");
-    }
-    if (config.maxBounces < 0) {
-        f.Bad("maxBounces", "must not be negative; using 0");
-        config.maxBounces = 0;
+            f.Bad("matchMultiplierTable", "must be a list of up to " + Fields::Num(kMaxMultipliers) +
+                                              " numbers from 0 to " + Fields::Num(kMaxMultiplier));
     }
     return config;
 }
@@ -164,18 +180,19 @@ std::array<ColorTypeInfo, kBubbleTypeCount> LoadColors(const fs::path& file) {
             const json& c = *it;
             bool good = c.is_array() && (c.size() == 3 || c.size() == 4);
             if (good)
-                for (const auto& v : c) good = good && v.is_number();
+                for (const auto& v : c)
+                    good = good && v.is_number() && v.get<double>() >= 0 && v.get<double>() <= 1;
             if (good) {
                 info.color = {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(),
                               c.size() == 4 ? c[3].get<float>() : 1.0f};
             } else {
                 eng::Log::Warning(file.string() + ": " + where +
-                                  " field \"color\" must be [r, g, b] or [r, g, b, a]");
+                                  " field \"color\" must be [r, g, b] or [r, g, b, a], each from 0 to 1");
             }
         }
         Fields f{file, e};
-        f.Float("saturation", info.saturation);
-        f.Float("brightness", info.brightness);
+        f.Float("saturation", info.saturation, 0, 4);
+        f.Float("brightness", info.brightness, 0, 4);
     }
     return table;
 }
@@ -200,6 +217,11 @@ std::optional<LevelFile> LoadLevel(const fs::path& file, std::string& error) {
     auto queue = j->find("startingQueue");
     if (queue == j->end()) return fail("startingQueue", "is missing");
     if (!queue->is_array()) return fail("startingQueue", "must be a list of values");
+    // Every frame walks the whole chain: past this the game would crawl and then run out of memory.
+    if (queue->size() > size_t(BubbleQueue::MAX_CHAIN_LENGTH))
+        return fail("startingQueue", "holds " + std::to_string(queue->size()) +
+                                         " bubbles; a chain may hold at most " +
+                                         std::to_string(BubbleQueue::MAX_CHAIN_LENGTH));
     for (size_t i = 0; i < queue->size(); ++i) {
         EBubbleType t;
         if (!ParseBubble((*queue)[i], t))
@@ -210,6 +232,11 @@ std::optional<LevelFile> LoadLevel(const fs::path& file, std::string& error) {
     if (auto it = j->find("centeredCannon"); it != j->end()) {
         if (!it->is_boolean()) return fail("centeredCannon", "must be true or false");
         level.centeredCannon = it->get<bool>();
+    }
+    level.allowShotsBelow = level.centeredCannon;
+    if (auto it = j->find("allowShotsBelow"); it != j->end()) {
+        if (!it->is_boolean()) return fail("allowShotsBelow", "must be true or false");
+        level.allowShotsBelow = it->get<bool>();
     }
     if (auto it = j->find("tutorial"); it != j->end()) {
         if (!it->is_boolean()) return fail("tutorial", "must be true or false");
@@ -261,11 +288,19 @@ std::optional<std::vector<eng::Vec3>> LoadTrack(const fs::path& file, std::strin
         if (good)
             for (const auto& v : p) good = good && v.is_number() && std::isfinite(v.get<double>());
         if (!good) return fail("point " + std::to_string(i) + " must be [x, y] or [x, y, z]");
+        // Before the cast to float, which a larger number would overflow.
+        for (const auto& v : p)
+            if (std::fabs(v.get<double>()) > eng::TrackPath::kMaxCoordinate)
+                return fail("point " + std::to_string(i) + " lies beyond " +
+                            std::to_string(int(eng::TrackPath::kMaxCoordinate)) + " units of the origin");
         points.push_back({p[0].get<float>(), p[1].get<float>(), p.size() == 3 ? p[2].get<float>() : 0.0f});
     }
     if (points.size() < 4 || (points.size() - 1) % 3 != 0)
         return fail("needs a start point and three points per segment (4, 7, 10, ... points), not " +
                     std::to_string(points.size()));
+    // Refused here, with the file named, rather than when the level that uses it comes up.
+    if (std::string problem = eng::TrackPath::Check(points); !problem.empty())
+        return fail("is unusable: " + problem);
     return points;
 }
 

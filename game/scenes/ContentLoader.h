@@ -28,12 +28,22 @@ struct LevelFile {
     EBubbleType goalValue = EBubbleType::B_2048;
     std::vector<EBubbleType> startingQueue;  // head first
     bool centeredCannon = false;
+    // Aims below the cannon count: the centred cannon's, whose track runs below it too, do
+    // unless the file says otherwise; the bottom cannon's do not.
+    bool allowShotsBelow = false;
     std::string track;  // a track file's name without its ending; empty: the track manager picks
     bool tutorial = false;
     std::optional<IndyData> indy;
 };
 
-// Missing file or fields: defaults, with a log line for each problem.
+// Bounds of the tuning's scores and multipliers (config.json).
+inline constexpr int kMaxBaseScore = 100000;
+inline constexpr int kMaxGoalBallValue = 1000000;
+inline constexpr size_t kMaxMultipliers = 64;
+inline constexpr double kMaxMultiplier = 100;
+
+// Missing file or fields, or a value outside its range: defaults, with a log line for each
+// problem naming the file, the field and the range.
 GameConfigurationSO LoadConfig(const std::filesystem::path& file);
 // Twelve entries in value order; missing or bad entries take a built-in colour.
 std::array<ColorTypeInfo, kBubbleTypeCount> LoadColors(const std::filesystem::path& file);

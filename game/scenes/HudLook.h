@@ -18,10 +18,11 @@ inline constexpr int kHudSortOrder = 10;
 inline constexpr int kPanelSortOrder = 20;
 
 inline const eng::Rgba kText = eng::Rgba::White();
-inline const eng::Rgba kInk = eng::Rgba::FromBytes(0x2B, 0x22, 0x50);        // dark text on cards
-inline const eng::Rgba kInkSoft = eng::Rgba::FromBytes(0x6E, 0x66, 0x8C);    // captions on cards
-inline const eng::Rgba kBar = eng::Rgba::FromBytes(0x0C, 0x0A, 0x22, 0x8C);  // translucent top bar
-inline const eng::Rgba kChip = eng::Rgba::FromBytes(0x7B, 0x5C, 0xFF);       // the level chip
+inline const eng::Rgba kInk = eng::Rgba::FromBytes(0x2B, 0x22, 0x50);      // dark text on cards
+inline const eng::Rgba kInkSoft = eng::Rgba::FromBytes(0x6E, 0x66, 0x8C);  // captions on cards
+inline const eng::Rgba kBar = eng::Rgba::FromBytes(
+    0x0C, 0x0A, 0x22, 0xE6);  // top bar, nearly opaque: nothing of the field shows through
+inline const eng::Rgba kChip = eng::Rgba::FromBytes(0x7B, 0x5C, 0xFF);  // the level chip
 inline const eng::Rgba kCard = eng::Rgba::FromBytes(0xFD, 0xFB, 0xFF);
 inline const eng::Rgba kShadow = eng::Rgba::FromBytes(0x00, 0x00, 0x00, 0x59);
 inline const eng::Rgba kDimmer = eng::Rgba::FromBytes(0x06, 0x04, 0x18, 0xB3);

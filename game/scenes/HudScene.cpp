@@ -159,7 +159,10 @@ void BuildTopBar(UserInterfaceManager& ui, eng::SceneObject& hud) {
     barRect.SetAnchors({0, 1}, {1, 1});
     barRect.SetPivot({0.5f, 1});
     barRect.SetOffsets({kMargin, -kMargin - kBarHeight}, {-kMargin, -kMargin});
-    Picture(bar, look::kBar, look::RoundedRect(world, {look::kReference.x - 2 * kMargin, kBarHeight}, 64));
+    // The bar and the goal circle stop touches: a touch on them is not an aim.
+    Picture(bar, look::kBar, look::RoundedRect(world, {look::kReference.x - 2 * kMargin, kBarHeight}, 64),
+            true);
+    ui._topBar = &barRect;
 
     // Level chip.
     eng::SceneObject& chip = Node(bar, "LevelChip");
@@ -200,7 +203,7 @@ void BuildTopBar(UserInterfaceManager& ui, eng::SceneObject& hud) {
     // trails aim at), the goal bubble's colour inside it, its value on top, "GOAL" below.
     eng::SceneObject& goal = Node(hud, "GoalCircle");
     Place(goal, top, {0.5f, 0.5f}, {0, -kMargin - kBarHeight * 0.5f - 10}, {196, 196});
-    ui._goalCircle = &Picture(goal, look::kText, Named(world, look::kDisc));
+    ui._goalCircle = &Picture(goal, look::kText, Named(world, look::kDisc), true);
     eng::SceneObject& bubble = Node(goal, "GoalBubble");
     Place(bubble, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {166, 166});
     ui._goalTint = &Picture(bubble, look::kChip, Named(world, eng::Textures::kBall));

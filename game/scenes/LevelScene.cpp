@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/SphereCollider.h"
@@ -28,6 +29,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/flow/StaticSceneLoader.h"
 #include "game/flow/UserInterfaceManager.h"
+#include "game/framework/KorvoMain.h"
 #include "game/gameplay/BlackHole.h"
 #include "game/gameplay/Bouncer.h"
 #include "game/gameplay/BubbleCreator.h"
@@ -40,8 +42,10 @@
 #include "game/gameplay/TrackManager.h"
 #include "game/gameplay/TrackPathHolder.h"
 #include "game/gameplay/ViewportBounds.h"
+#include "game/scenes/HudLook.h"
 #include "game/scenes/HudScene.h"
 #include "game/scenes/LoadingScene.h"
+#include "game/ui/FixCameraAspectRatio.h"
 
 namespace scenes {
 
@@ -68,11 +72,9 @@ constexpr float kBackdropDistance = 50.0f;
 constexpr float kBackdropMargin = 1.25f;
 
 std::optional<json> ReadJsonFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    json j = json::parse(ss.str(), nullptr, false);
+    std::string text, why;
+    if (!eng::ReadRegularFile(file, text, why)) return std::nullopt;
+    json j = json::parse(text, nullptr, false);
     if (j.is_discarded()) return std::nullopt;
     return j;
 }
@@ -289,6 +291,20 @@ std::shared_ptr<GameContent> LoadGameContent(const fs::path& contentDir) {
     for (const TrackData& t : c->tracks)
         if (auto tmpl = MakeTrackTemplate(t.name, t.points)) c->trackTemplates.push_back(std::move(*tmpl));
     ReadBuildList(contentDir, *c);
+    // Read now, so that a level that cannot be played is known before the player gets there.
+    c->levels.resize(c->levelFiles.size());
+    for (size_t i = 1; i < c->levelFiles.size(); ++i) {
+        if (c->levelFiles[i].empty()) continue;
+        std::string error;
+        c->levels[i] = content::LoadLevel(c->levelFiles[i], error);
+        if (!c->levels[i]) {
+            eng::Log::Error(error + "; level scene " + std::to_string(i) + " is skipped");
+        } else if (c->trackTemplates.empty()) {
+            eng::Log::Error(c->levelFiles[i].string() + ": no usable track for it; level scene " +
+                            std::to_string(i) + " is skipped");
+            c->levels[i].reset();
+        }
+    }
     return c;
 }
 
@@ -324,10 +340,31 @@ std::optional<eng::ObjectTemplate> MakeTrackTemplate(const std::string& name,
             auto& look = hole.AddComponent<eng::MeshRenderer>(eng::MeshKind::Circle, eng::Vec2{1.0f, 1.0f});
             look.GetMaterial().SetColor(eng::Rgba::FromBytes(0x10, 0x08, 0x20));
             look.SetSortingOrder(kTrackOrder + 1);
+
+            // The chain comes out of a tunnel mouth: on screens wider than the track was laid
+            // out for, the strip's cut start would show, so it is covered. Flat, unlike the
+            // glossy black hole, so that the two ends never look alike.
+            HudLook::EnsureTextures(world);
+            const eng::TextureId disc = textures.Get(HudLook::kDisc);
+            const eng::Vec3 start = shared->ControlPoints().front();
+            eng::SceneObject& mouth = Child(world, root, "TrackStart", start);
+            auto& rim = mouth.AddComponent<eng::MeshRenderer>(
+                eng::MeshKind::Sprite, eng::Vec2{kTrackMouthDiameter, kTrackMouthDiameter});
+            rim.GetMaterial().SetColor(kTrackMouthRim);
+            rim.GetMaterial().SetMainTexture(disc);
+            rim.SetSortingOrder(kTrackOrder + 1);
+            eng::SceneObject& inner = Child(world, mouth, "Inside");
+            auto& hollow = inner.AddComponent<eng::MeshRenderer>(
+                eng::MeshKind::Sprite, eng::Vec2{kTrackMouthDiameter * 0.72f, kTrackMouthDiameter * 0.72f});
+            hollow.GetMaterial().SetColor(kTrackMouthInside);
+            hollow.GetMaterial().SetMainTexture(disc);
+            hollow.SetSortingOrder(kTrackOrder + 2);
         }};
 }
 
 void CreateSurvivors(eng::World& world, const GameContent& content) {
+    // First, so the framework's services are up before anything else of the run starts.
+    if (!Korvo::KorvoMain::Instance()) world.CreateObject("KorvoMain").AddComponent<Korvo::KorvoMain>();
     if (!LevelManager::Instance()) {
         eng::SceneObject& o = world.CreateObject("LevelManager");
         o.SurviveSceneLoads();
@@ -348,6 +385,8 @@ void BuildLevelScene(eng::World& world, const GameContent& content, const conten
     camObj.GetTransform().SetPosition({0, 0, -10});
     auto& cam = camObj.AddComponent<eng::Camera>();
     cam.SetOrthographicSize(eng::Camera::kDefaultOrthographicSize);
+    // Tracks are laid out on a 9 : 16 screen; a taller one widens the view until that fits.
+    camObj.AddComponent<korvo::FixCameraAspectRatio>(kFieldAspectWidth, kFieldAspectHeight);
     BuildBackdrop(world, cam);
 
     eng::SceneObject& gmObj = world.CreateObject("GameManager");
@@ -362,7 +401,14 @@ void BuildLevelScene(eng::World& world, const GameContent& content, const conten
     auto& tracks = tracksObj.AddComponent<TrackManager>();
     tracks.trackTemplates = content.trackTemplates;
 
-    FeedbackManager::CreateDefault(world);
+    // Praise stays off the track, where the merging bubbles are.
+    FeedbackManager::CreateDefault(world).avoid = [w = &world] {
+        std::vector<eng::Vec3> course;
+        if (const TrackPathHolder* track = w->FindComponent<TrackPathHolder>())
+            for (float d = 0; d <= track->Length(); d += 0.3f)
+                course.push_back(track->PointAt(d, eng::TrackPath::EndMode::Clamp));
+        return course;
+    };
     world.CreateObject("GameEventsManager").AddComponent<GameEventsManager>();
     CreateSurvivors(world, content);
     BuildEdges(world, content);
@@ -393,6 +439,7 @@ void BuildLevelScene(eng::World& world, const GameContent& content, const conten
     lvl._queue = &queue;
 
     lvl._cannon = &BuildCannon(world, content, root);
+    lvl._cannon->allowShotsBelow = level.allowShotsBelow;
 
     eng::SceneObject& shower =
         world.Instantiate(content.effects.Template(effects::kShowerParticles), &root.GetTransform());
@@ -439,14 +486,18 @@ bool InstallSceneBuilder(eng::World& world, std::shared_ptr<const GameContent> c
         eng::Log::Error("the build list holds no level scene");
         return false;
     }
-    scenes.SetBuilder([content](eng::World& w, int index) {
+    auto playable = [content](int index) {
+        return index >= 1 && size_t(index) < content->levels.size() &&
+               content->levels[size_t(index)].has_value();
+    };
+    StaticSceneLoader::isLevelPlayable = playable;
+    scenes.SetBuilder([content, playable](eng::World& w, int index) {
         if (index == 0) return BuildLoadingScene(w, *content);
-        if (index < 0 || size_t(index) >= content->levelFiles.size() ||
-            content->levelFiles[size_t(index)].empty()) {
-            eng::Log::Error("scene " + std::to_string(index) + " has no level file; it stays empty");
+        if (!playable(index)) {
+            eng::Log::Error("scene " + std::to_string(index) + " has no playable level; it stays empty");
             return;
         }
-        BuildFromFile(w, *content, content->levelFiles[size_t(index)], {});
+        BuildLevelScene(w, *content, *content->levels[size_t(index)]);
     });
     return true;
 }
@@ -462,6 +513,7 @@ bool InstallSingleLevelBuilder(eng::World& world, std::shared_ptr<const GameCont
     std::string name = levelFile.stem().string();
     if (name.empty() || name == "Loading") name = "LevelFile";
     if (!scenes.SetBuildList({"Loading", name})) return false;
+    StaticSceneLoader::isLevelPlayable = {};
     scenes.SetBuilder([content, levelFile](eng::World& w, int index) {
         if (index == 0) return BuildLoadingScene(w, *content);
         BuildFromFile(w, *content, levelFile, levelFile.parent_path());

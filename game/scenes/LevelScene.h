@@ -9,7 +9,7 @@
 //   scenes::InstallSceneBuilder(world, content);        // build list and builder
 //   world.System<eng::SceneManager>().LoadScene(0);     // "Loading"
 // A run that starts at a level on purpose skips it:
-//   scenes::CreateSurvivors(world, *content);           // level manager, sound, HUD
+//   scenes::CreateSurvivors(world, *content);           // framework, level manager, sound, HUD
 //   StaticSceneLoader::initialised = true;
 //   world.System<eng::SceneManager>().LoadScene(1);     // built at the end of the next Step
 //
@@ -26,6 +26,7 @@
 
 #include "engine/core/ObjectTemplate.h"
 #include "engine/core/World.h"
+#include "engine/math/Rgba.h"
 #include "engine/math/Vec3.h"
 #include "game/effects/FeedbackType.h"
 #include "game/effects/ParticleEffectLibrary.h"
@@ -55,6 +56,8 @@ struct GameContent {
     // the loading scene).
     std::vector<std::string> sceneNames;
     std::vector<std::filesystem::path> levelFiles;
+    // Each level file as read at start, by the same index; nothing where it cannot be played.
+    std::vector<std::optional<content::LevelFile>> levels;
 };
 
 // Reads config, colours, texts, effects, tracks and the build list (with its optional
@@ -63,7 +66,8 @@ struct GameContent {
 std::shared_ptr<GameContent> LoadGameContent(const std::filesystem::path& contentDir);
 
 // Sets the build list and a builder that makes index 0 the loading scene and every other
-// index the level of its file. False when the build list holds no level.
+// index the level of its file; a level that cannot be played is passed over for the next
+// (StaticSceneLoader::isLevelPlayable). False when the build list holds no level.
 bool InstallSceneBuilder(eng::World& world, std::shared_ptr<const GameContent> content);
 // A build list of just "Loading" and this one level, for playing a single level file. Its
 // track is looked up beside the file first, then in content/tracks. False (with the reason
@@ -71,8 +75,9 @@ bool InstallSceneBuilder(eng::World& world, std::shared_ptr<const GameContent> c
 bool InstallSingleLevelBuilder(eng::World& world, std::shared_ptr<const GameContent> content,
                                const std::filesystem::path& levelFile);
 
-// The managers that survive scene loads, each made only when none exists yet: the level
-// manager, the sound manager and the HUD with its panels (game/scenes/HudScene).
+// The objects that survive scene loads, each made only when none exists yet: the framework's
+// bootstrap (KorvoMain), the level manager, the sound manager and the HUD with its panels
+// (game/scenes/HudScene).
 void CreateSurvivors(eng::World& world, const GameContent& content);
 
 // The level scene of `level` in the current (freshly loaded) scene: camera, game manager,
@@ -89,5 +94,15 @@ std::optional<eng::ObjectTemplate> MakeTrackTemplate(const std::string& name,
 
 // The radius of the black hole's trigger.
 inline constexpr float kBlackHoleRadius = 0.3f;
+
+// The shape the play field is laid out in (x -5.4 … 5.4, y -9.6 … 9.6): the camera widens its
+// view on any screen narrower than this.
+inline constexpr int kFieldAspectWidth = 9;
+inline constexpr int kFieldAspectHeight = 16;
+
+// The cover over a track's start: wider than the strip (1 unit), so its cut end never shows.
+inline constexpr float kTrackMouthDiameter = 1.4f;
+inline constexpr eng::Rgba kTrackMouthRim{0.48f, 0.36f, 0.94f, 1.0f};
+inline constexpr eng::Rgba kTrackMouthInside{0.16f, 0.09f, 0.30f, 1.0f};
 
 }  // namespace scenes

@@ -3,9 +3,11 @@
 #include "game/ui/Popups.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/scene/SceneManager.h"
 
 namespace korvo {
 
@@ -88,6 +90,33 @@ void Popups::OnStarted() {
     if (_popupList.empty()) return;
     Entry head = _popupList.front();
     if (BasePopup* p = Get(head.popupClass); p && !p->IsVisible()) p->ShowNow(head.task);
+}
+
+void Popups::OnDestroyed() {
+    // The requests wait for the next scene; it decides whether they can be shown there.
+    if (_popupList.empty()) return;
+    auto* scenes = GetWorld().FindSystem<eng::SceneManager>();
+    if (!scenes) return;
+    // Once, at the next load: the listener removes itself.
+    eng::World* world = &GetWorld();
+    auto id = std::make_shared<eng::SceneManager::ListenerId>(0);
+    *id = scenes->SubscribeLoaded([world, scenes, id](int, const std::string&) {
+        scenes->UnsubscribeLoaded(*id);
+        DropRequestsWithoutAHost(*world);
+    });
+}
+
+void Popups::DropRequestsWithoutAHost(eng::World& world) {
+    if (_popupList.empty()) return;
+    // A host made with the new scene shows the head before its first frame.
+    if (_instance.Get()) return;
+    for (eng::SceneObject* root : world.Roots(world.ActiveScene()))
+        if (FindIn(*root)) return;
+    while (!_popupList.empty()) {
+        eng::Log::Info(_popupList.front().task->Type.FullName() +
+                       " dropped: the new scene has no popups. Popup list: " + QueueText());
+        _popupList.pop_front();
+    }
 }
 
 void Popups::OnUpdate() {

@@ -6,7 +6,9 @@
 // shown.
 //
 // The queue and the template map are static: they outlive scene loads, and the next scene's
-// Popups shows the surviving head again before its first frame. The cache of popup objects
+// Popups shows the surviving head again before its first frame. A scene that comes up without
+// a Popups has nothing to show them on: the requests are dropped then, each with a log line,
+// so none comes back later under a request made in that scene. The cache of popup objects
 // and the watch list belong to the component and go with its scene.
 #pragma once
 
@@ -87,6 +89,7 @@ public:
     void OnCreated() override;
     void OnStarted() override;
     void OnUpdate() override;
+    void OnDestroyed() override;
 
 private:
     struct Entry {
@@ -98,6 +101,8 @@ private:
     eng::SceneObject* InstantiateTemplate(ClassId t);
     BasePopup* PopupOf(const Entry& e) { return Get(e.popupClass); }
     void RemoveTask(const std::shared_ptr<PopupTask>& task);
+    // After the next scene has loaded: drops the queue when that scene has no Popups.
+    static void DropRequestsWithoutAHost(eng::World& world);
 
     std::unordered_map<ClassId, eng::Ref<BasePopup>> _popupsOnStageCached;
     std::vector<eng::Ref<BasePopup>> _lastShown;

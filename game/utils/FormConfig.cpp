@@ -5,18 +5,20 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 
 namespace Korvo::Utils {
 
 FormConfig LoadFormConfig(const std::filesystem::path& configFile) {
     FormConfig config;
-    std::ifstream in(configFile, std::ios::binary);
-    if (!in) {
-        eng::Log::Warning("FormConfig: cannot read " + configFile.string() + "; web form posts are off");
+    std::string text, why;
+    if (!eng::ReadRegularFile(configFile, text, why)) {
+        eng::Log::Warning("FormConfig: cannot read " + configFile.string() + " (it " + why +
+                          "); web form posts are off");
         return config;
     }
-    nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
+    nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
     if (json.is_discarded() || !json.is_object()) {
         eng::Log::Warning("FormConfig: " + configFile.string() +
                           " is not a JSON object; web form posts are off");

@@ -41,9 +41,8 @@ void FrameRateMeter::FPSUpdate() {
     }
     if (!eng::World::HasCurrent()) return;
     const float dt = eng::Time::UnscaledDelta();
-    // A frame without time (a NaN the clock turned into 0) would skew the mean: not counted.
-    if (!std::isfinite(dt) || dt <= 0) return;
-    Measure(dt);
+    // Every frame counts, one that took no time too; a time that is no number adds nothing.
+    Measure(std::isfinite(dt) && dt > 0 ? dt : 0.0f);
 }
 
 void FrameRateMeter::Measure(float unscaledDeltaTime) {

@@ -48,8 +48,8 @@ public:
     // Raised with the new average each time the five samples are complete.
     static inline FloatEvent OnCheck;
 
-    // One frame of the meter, on the current world's unscaled frame time. Without a world, or
-    // with a frame time that is not a finite non-negative number, the frame is not counted.
+    // One frame of the meter, on the current world's unscaled frame time. Every frame counts;
+    // a frame time that is not a finite positive number adds no time. Without a world, nothing.
     static void FPSUpdate();
     // The mean of the last five samples; 60 until the first five are complete.
     static float GetAvgFPS() { return _fpsAvg; }

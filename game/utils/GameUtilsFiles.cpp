@@ -8,6 +8,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "game/utils/GameUtils.h"
 #include "game/utils/Md5.h"
@@ -95,11 +96,9 @@ std::optional<std::vector<std::string>> GameUtils::LoadTextFile(const std::strin
         return std::nullopt;
     }
 
-    std::ifstream in(path, std::ios::binary);
-    std::string data;
-    if (in) data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) {
-        eng::Log::Warning("GameUtils.LoadTextFile: could not read " + path.string());
+    std::string data, why;
+    if (!eng::ReadRegularFile(path, data, why)) {
+        eng::Log::Warning("GameUtils.LoadTextFile: could not read " + path.string() + ": it " + why);
         return std::nullopt;
     }
     std::string_view text = data;

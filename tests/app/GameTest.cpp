@@ -14,7 +14,12 @@
 #include "app/Game.h"
 #include "app/Options.h"
 #include "engine/backend/headless/HeadlessPlatform.h"
+#include "engine/core/Log.h"
 #include "game/flow/GameEventsManager.h"
+#include "game/framework/HighScoreEvent.h"
+#include "game/framework/JsonLinesAnalyticsProvider.h"
+#include "game/framework/KorvoAnalytics.h"
+#include "game/framework/KorvoMain.h"
 #include "game/scenes/ContentLoader.h"
 
 namespace fs = std::filesystem;
@@ -53,6 +58,44 @@ TEST_F(Program, LevelFileRunEndsWithTheWinAndReportsIt) {
     const std::string events = Read(dir / "data" / "events.jsonl");
     EXPECT_NE(events.find("\"completed\":true"), std::string::npos);
     EXPECT_FALSE(fs::exists(dir / "data" / "settings.json"));
+}
+
+// The framework starts with the run, through the loading scene or straight at a level, and an
+// analytics event sent during play reaches the run's provider: the JSON-lines file in the data
+// folder, or the log (the browser's console) when the front end asks for it.
+TEST_F(Program, AnalyticsEventsOfTheRunReachItsProvider) {
+    const Korvo::Analytics::HighScoreEvent event(5, 9);
+    for (const char* level : {"0", "3"}) {
+        SCOPED_TRACE(level);
+        fs::remove(dir / "data" / "analytics.jsonl");
+        bt::Options o =
+            Parse({"--headless", "--data-dir", (dir / "data").string(), "--level", level, "--frames", "20"});
+        eng::HeadlessPlatform platform(1080, 1920);
+        bt::RunHooks hooks;
+        hooks.presented = [&](eng::World&, uint64_t frame) {
+            if (frame == 10) Korvo::KorvoAnalytics::SendEvent(event);
+        };
+        eng::LogCapture log;
+        bt::RunSummary s;
+        ASSERT_EQ(bt::RunGame(o, platform, s, hooks), 0);
+        EXPECT_EQ(log.Count(eng::LogLevel::Warning, "before start-up"), 0);
+        EXPECT_EQ(Read(dir / "data" / "analytics.jsonl"),
+                  Korvo::Analytics::JsonLinesAnalyticsProvider::ToJsonLine(event) + "\n");
+    }
+    bt::Options o =
+        Parse({"--headless", "--data-dir", (dir / "data").string(), "--level", "3", "--frames", "20"});
+    eng::HeadlessPlatform platform(1080, 1920);
+    bt::RunHooks hooks;
+    hooks.analyticsToLog = true;
+    hooks.presented = [&](eng::World&, uint64_t frame) {
+        if (frame == 10) Korvo::KorvoAnalytics::SendEvent(event);
+    };
+    eng::LogCapture log;
+    bt::RunSummary s;
+    fs::remove(dir / "data" / "analytics.jsonl");
+    ASSERT_EQ(bt::RunGame(o, platform, s, hooks), 0);
+    EXPECT_EQ(log.Count(eng::LogLevel::Info, "Analytics: {\"event\":\"high_score\""), 1);
+    EXPECT_FALSE(fs::exists(dir / "data" / "analytics.jsonl"));
 }
 
 TEST_F(Program, LevelIndexRunSavesTheCurrentLevelAndReportsTheChain) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -110,6 +111,12 @@ TEST_F(Recordings, MalformedRecordingsAreRefusedNamingTheFileAndLine) {
     std::string error;
     EXPECT_FALSE(bt::ReadRecording(dir / "missing.jsonl", error));
     EXPECT_NE(error.find("missing.jsonl"), std::string::npos);
+    // A FIFO blocked the reader for good, a device filled the memory.
+    ASSERT_EQ(::mkfifo((dir / "fifo.jsonl").c_str(), 0644), 0);
+    for (const std::filesystem::path& odd : {dir / "fifo.jsonl", std::filesystem::path("/dev/zero")}) {
+        EXPECT_FALSE(bt::ReadRecording(odd, error));
+        EXPECT_NE(error.find(odd.string() + " is not a regular file"), std::string::npos) << error;
+    }
 }
 
 // The bot plays from the loading scene into the saved level; the replay, with no saved

@@ -144,7 +144,7 @@ BotRun BotArena::Play(const fs::path& levelFile, const BotRunOptions& options) {
                 startFrame = frame;
             }
         if (l) {
-            BubbleQueue* queue = l->_queue.Get();
+            BubbleQueue* queue = l->GetQueue();
             TrackPathHolder* path = l->TrackPath();
             if (queue && path) {
                 for (const auto& b : queue->GetAllBubbles()) {
@@ -164,7 +164,7 @@ BotRun BotArena::Play(const fs::path& levelFile, const BotRunOptions& options) {
     run.frames = world.Clock().frameCount - firstFrame;
     run.seconds = started ? double(world.Clock().frameCount - startFrame) * double(kFrameSeconds) : 0.0;
     if (CustomLevel* l = current.Get())
-        if (Cannon* cannon = l->_cannon.Get()) run.shots = cannon->ShotsFired();
+        if (Cannon* cannon = l->GetCannon()) run.shots = cannon->ShotsFired();
     GameEventsManager::ClearWritten();
     firstError();
     return run;

@@ -103,7 +103,7 @@ void BM_RollingChainFrame(benchmark::State& state) {
     state.counters["allocs_per_frame"] = double(bench::AllocationCount() - before) / double(frames);
     state.counters["bubbles"] = double(stage.chain->GetAllBubbles().size());
 }
-BENCHMARK(BM_RollingChainFrame)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RollingChainFrame)->Arg(200)->Arg(BubbleQueue::MAX_CHAIN_LENGTH)->Unit(benchmark::kMicrosecond);
 
 // 190 bubbles ahead, then 1024, 512, … 2: a 2 shot after the tail merges ten times up to 2048.
 std::vector<B> CascadeChain() {

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <limits>
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -50,12 +51,12 @@ bool SdfFont::Load(const std::filesystem::path& file) {
     _glyphs.clear();
     _missing.clear();
     auto data = std::make_unique<FontData>();
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Log::Warning("Font: cannot open " + file.string() + "; text is not drawn");
+    std::string bytes, why;
+    if (!ReadRegularFile(file, bytes, why, kMaxBinaryFileBytes)) {
+        Log::Warning("Font: cannot open " + file.string() + " (it " + why + "); text is not drawn");
         return false;
     }
-    data->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    data->bytes.assign(bytes.begin(), bytes.end());
     int offset = data->bytes.empty() ? -1 : stbtt_GetFontOffsetForIndex(data->bytes.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&data->info, data->bytes.data(), offset)) {
         Log::Warning("Font: " + file.string() + " is not a TrueType font; text is not drawn");

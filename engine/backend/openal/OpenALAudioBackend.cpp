@@ -1,7 +1,17 @@
 // The OpenAL audio backend: device, context, clip buffers and voice sources.
 #include "engine/backend/openal/OpenALAudioBackend.h"
 
+#if __has_include(<AL/alext.h>)
 #include <AL/alext.h>
+#else
+// Emscripten's OpenAL has only the core headers. The extensions used here are looked up by
+// name at run time (and absent there); their values are OpenAL Soft's.
+#include <cstdint>
+#define ALC_CONNECTED 0x313
+#define ALC_DEVICE_CLOCK_SOFT 0x1600
+typedef int64_t ALCint64SOFT;
+typedef void (*LPALCGETINTEGER64VSOFT)(ALCdevice* device, ALCenum pname, ALsizei size, ALCint64SOFT* values);
+#endif
 
 #include <algorithm>
 #include <cmath>

@@ -11,11 +11,19 @@ EM_JS(int, bt_can_vibrate, (), {
            = 'function' && (!navigator.userActivation || navigator.userActivation.hasBeenActive);
 });
 
+EM_JS(int, bt_has_vibrator, (), { return typeof navigator.vibrate == = 'function'; });
+
+EM_JS(void, bt_vibrate, (int a, int b, int c, int count), {
+    try {
+        navigator.vibrate(count == 1 ? a : [ a, b, c ].slice(0, count));
+    } catch (e) {
+    }
+});
+
 namespace eng {
 
 bool WebHaptics::Available() {
-    return EM_ASM_INT(
-        { return typeof navigator != = 'undefined' && typeof navigator.vibrate == = 'function'; });
+    return bt_has_vibrator() != 0;
 }
 
 VibrationSteps VibrationFor(HapticPattern pattern) {
@@ -43,28 +51,13 @@ VibrationSteps VibrationFor(HapticPattern pattern) {
 void WebHaptics::PlayPattern(HapticPattern pattern) {
     const VibrationSteps v = VibrationFor(pattern);
     if (v.count == 0 || !bt_can_vibrate()) return;
-    EM_ASM(
-        {
-            const steps = [ $0, $1, $2 ].slice(0, $3);
-            try {
-                navigator.vibrate(steps);
-            } catch (e) {
-            }
-        },
-        v.steps[0], v.steps[1], v.steps[2], v.count);
+    bt_vibrate(v.steps[0], v.steps[1], v.steps[2], v.count);
 }
 
 void WebHaptics::Vibrate(int milliseconds) {
     const int ms = std::clamp(milliseconds, 0, 5000);
     if (ms == 0 || !bt_can_vibrate()) return;
-    EM_ASM(
-        {
-            try {
-                navigator.vibrate($0);
-            } catch (e) {
-            }
-        },
-        ms);
+    bt_vibrate(ms, 0, 0, 1);
 }
 
 }  // namespace eng

@@ -12,6 +12,13 @@
 #include "engine/input/TouchInput.h"
 #include "engine/render/DrawList.h"
 
+EM_JS(double, bt_canvas_corner, (const char* selector, int which), {
+    const c = document.querySelector(UTF8ToString(selector));
+    if (!c) return 0;
+    const r = c.getBoundingClientRect();
+    return which == 0 ? r.left : r.top;
+});
+
 namespace eng {
 
 namespace {
@@ -33,18 +40,8 @@ KeyCode MapKey(const EmscriptenKeyboardEvent& e) {
 
 // The canvas's top left corner in client coordinates; the page may move it (safe-area insets).
 void CanvasOrigin(const char* selector, double& left, double& top) {
-    left = EM_ASM_DOUBLE(
-        {
-            const c = document.querySelector(UTF8ToString($0));
-            return c ? c.getBoundingClientRect().left : 0;
-        },
-        selector);
-    top = EM_ASM_DOUBLE(
-        {
-            const c = document.querySelector(UTF8ToString($0));
-            return c ? c.getBoundingClientRect().top : 0;
-        },
-        selector);
+    left = bt_canvas_corner(selector, 0);
+    top = bt_canvas_corner(selector, 1);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "engine/core/World.h"
 #include "engine/input/TouchInput.h"
 #include "engine/render/Camera.h"
+#include "game/flow/DebugOptions.h"
 #include "game/flow/GameEventsManager.h"
 #include "game/flow/UserInterfaceManager.h"
 
@@ -211,6 +212,12 @@ TEST(DebugPanelOnScreen, DrawsOverTheFrameButNotIntoScreenshots) {
     present();
     EXPECT_EQ(keys, std::vector<eng::KeyCode>{'N'});
     platform->SetKeyHandler({});
+    // A tuning change, wherever it comes from, reaches the panel through the options' notice.
+    {
+        eng::LogCapture log;
+        DebugOptions::Instance().SetQueueSpeed(0.3f);
+        EXPECT_EQ(log.Count(eng::LogLevel::Info, "Debug option QueueSpeed set to 0.300"), 1);
+    }
     panel.reset();
     EXPECT_EQ(differing(bare, present()), 0) << "the panel stayed after it was removed";
 }

@@ -153,7 +153,7 @@ TEST(WavFile, RejectsDamagedOrUnsupportedDataWithAReason) {
 TEST(WavFile, AMissingFileIsAnErrorNotACrash) {
     eng::WavReadResult r = eng::ReadWavFile("/nonexistent/dir/x.wav", "x");
     EXPECT_EQ(r.clip, nullptr);
-    EXPECT_EQ(r.error, "cannot be opened");
+    EXPECT_EQ(r.error.rfind("cannot be opened", 0), 0u) << r.error;
 }
 
 }  // namespace

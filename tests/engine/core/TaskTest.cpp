@@ -223,6 +223,14 @@ TEST(Clock, CapsAndScalesFrameTime) {
     world.Step(std::numeric_limits<float>::quiet_NaN());
     EXPECT_EQ(Time::UnscaledDelta(), 0.0f);
     EXPECT_NEAR(world.Clock().unscaledTime, 0.2, 1e-6);
+    // A scale that merges or debug keys raise without end stops at the cap; NaN stops time.
+    for (auto [asked, got] : {std::pair{1e9f, FrameClock::kMaxTimeScale},
+                              {-2.0f, 0.0f},
+                              {std::numeric_limits<float>::quiet_NaN(), 0.0f},
+                              {3.5f, 3.5f}}) {
+        Time::SetScale(asked);
+        EXPECT_EQ(Time::Scale(), got) << asked;
+    }
 }
 
 }  // namespace

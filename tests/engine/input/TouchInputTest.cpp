@@ -188,6 +188,21 @@ TEST_F(TouchInputTest, FingersBeyondTheLimitAndFloodsAreDropped) {
     EXPECT_EQ(input.FindFinger(0)->screenPosition, Vec2(3, 3)) << "the next frame takes events again";
 }
 
+// A 5,000-finger storm wrote 182 MB of log: a few lines per second, then a count of the rest.
+TEST_F(TouchInputTest, BadTouchWarningsAreThrottledAndTheRestCounted) {
+    LogCapture cap;
+    const int seconds = 10;
+    for (int frame = 0; frame < 60 * seconds; ++frame) {
+        for (int i = 0; i < 50; ++i) input.PushUp(100 + i, {1, 1});  // ups without downs
+        world.Step(kDt);
+    }
+    const int logged = cap.Count(LogLevel::Warning, "went up without going down");
+    EXPECT_LE(logged, (seconds + 1) * TouchInput::kMaxWarningsPerWindow);
+    EXPECT_GE(logged, TouchInput::kMaxWarningsPerWindow);
+    EXPECT_GE(cap.Count(LogLevel::Warning, "more bad touch events were not logged"), seconds - 1);
+    EXPECT_LE(int(cap.Lines().size()), (seconds + 1) * (TouchInput::kMaxWarningsPerWindow + 1));
+}
+
 TEST_F(TouchInputTest, OverInterfaceFlagComesFromTheInstalledHitTest) {
     input.PushDown(1, {50, 50});
     world.Step(kDt);

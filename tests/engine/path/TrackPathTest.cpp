@@ -134,7 +134,14 @@ TEST(TrackPath, RejectsBadPointListsWithALogLine) {
         {{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}, "got 5 points"},
         {{{0, 0}, {1, NAN}, {2, 0}, {3, 0}}, "point 1 is not a finite number"},
         {{{0, 0}, {1, 0}, {2, 0}, {INFINITY, 0}}, "point 3 is not a finite number"},
-        {{{1, 1}, {1, 1}, {1, 1}, {1, 1}}, "no length"},
+        {{{1, 1}, {1, 1}, {1, 1}, {1, 1}}, "all its points are in one place"},
+        {{{1, 1}, {1, 1.001f}, {1, 1}, {1, 1}}, "no length"},
+        // Big finite coordinates overflowed the table's sizes (a heap overflow, a cast to int
+        // out of range); a long one took gigabytes.
+        {{{0, 0}, {1e20f, 0}, {-1e20f, 0}, {0, 1}}, "point 1 lies beyond 1000 units"},
+        {{{0, 0}, {0, 0, 1001}, {2, 0}, {3, 0}}, "point 1 lies beyond 1000 units"},
+        {{{-999, 0}, {999, 0}, {-999, 0}, {999, 0}, {-999, 0}, {999, 0}, {0, 0}}, "too long"},
+        {std::vector<Vec3>(3004, Vec3{}), "more than a track may have"},
     };
     for (const Case& c : cases) {
         LogCapture cap;
@@ -143,6 +150,11 @@ TEST(TrackPath, RejectsBadPointListsWithALogLine) {
     }
     LogCapture cap;
     EXPECT_TRUE(TrackPath::FromPoints({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}}).has_value());
+    // At the bounds it is still a track, and its table stays finite.
+    auto edge = TrackPath::FromPoints({{-1000, 0}, {0, 1000}, {1000, 0}, {0, -1000}});
+    ASSERT_TRUE(edge.has_value());
+    EXPECT_TRUE(std::isfinite(edge->Length()));
+    EXPECT_TRUE(std::isfinite(edge->PointAt(edge->Length() / 2, Mode::Clamp).x));
     EXPECT_TRUE(cap.Lines().empty());
 }
 

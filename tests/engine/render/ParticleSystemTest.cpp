@@ -80,6 +80,20 @@ TEST_F(ParticleTest, MaxParticlesCapsBirths) {
     EXPECT_EQ(ps.ParticleCount(), 40);
 }
 
+// A rate whose carry outgrows float steps used to loop forever (subtracting 1 no longer
+// changed it), and a huge burst looped once per dropped birth.
+TEST_F(ParticleTest, HugeRatesAndBurstsStopAtTheCapWithinTheFrame) {
+    ParticleSettings s = Burst(1000000000, 5);
+    s.rateOverTime = 1e9f;
+    s.looping = true;
+    s.maxParticles = 50;
+    auto& ps = Make(s);
+    ps.Play();
+    world.Clock().timeScale = 100;
+    for (int i = 0; i < 10; ++i) world.Step(0.1f);
+    EXPECT_EQ(ps.ParticleCount(), 50);
+}
+
 std::vector<Vec3> RunSeeded(uint64_t seed) {
     Random::Seed(seed);
     World world;

@@ -203,8 +203,11 @@ TEST_F(SettingsStoreTest, DamagedFileIsReportedOnceKeptAsideAndItsValidKeysKept)
         auto& s2 = again.System<SettingsStore>();
         EXPECT_TRUE(s2.Open(file));
         EXPECT_EQ(s2.GetInt("CurrentLevel"), 2);
-        for (const auto& [key, value] : c.kept)
-            if (key != "CurrentLevel") EXPECT_EQ(s2.GetInt(key, -99), value) << key;
+        for (const auto& [key, value] : c.kept) {
+            if (key != "CurrentLevel") {
+                EXPECT_EQ(s2.GetInt(key, -99), value) << key;
+            }
+        }
         EXPECT_EQ(cap.Lines().size(), 1u);
     }
 }
@@ -312,7 +315,8 @@ TEST_F(SettingsStoreTest, CrashBeforeTheRenameLeavesTheLastSavedValues) {
     EXPECT_EQ(cap.Lines().size(), 0u);
 }
 
-TEST_F(SettingsStoreTest, FailedWriteKeepsTheOldFileWarnsOnceAndRetries) {
+// A rename that kept failing was retried, a full write and flush, every frame.
+TEST_F(SettingsStoreTest, FailedWriteKeepsTheOldFileWarnsOnceAndRetriesBackingOff) {
     World world;
     auto& s = world.System<SettingsStore>();
     s.Open(file);
@@ -324,21 +328,29 @@ TEST_F(SettingsStoreTest, FailedWriteKeepsTheOldFileWarnsOnceAndRetries) {
     fs::create_directories(AtomicTempPath(file));
     LogCapture cap;
     s.SetInt("a", 2);
-    world.Step(kDt);
-    world.Step(kDt);
-    s.Save();
+    for (int i = 0; i < 600; ++i) world.Step(kDt);
     EXPECT_EQ(cap.Count(LogLevel::Warning, "cannot save settings"), 1);
     EXPECT_EQ(ReadText(file), saved);
     EXPECT_TRUE(s.IsDirty());
-    EXPECT_EQ(s.WriteCount(), 1u);  // the failed ones do not count
+    EXPECT_GE(s.FailedWrites(), 5) << "it keeps trying";
+    EXPECT_LE(s.FailedWrites(), 10) << "but not every frame";
 
     fs::remove(AtomicTempPath(file));
-    world.Step(kDt);
+    for (int i = 0; i < SettingsStore::kMaxRetryFrames + 1 && s.IsDirty(); ++i) world.Step(kDt);
     EXPECT_FALSE(s.IsDirty());
+    EXPECT_EQ(s.FailedWrites(), 0);
     World again;
     auto& s2 = again.System<SettingsStore>();
     s2.Open(file);
     EXPECT_EQ(s2.GetInt("a"), 2);
+
+    // Save() does not wait for the back-off.
+    fs::create_directories(AtomicTempPath(file));
+    s.SetInt("a", 3);
+    world.Step(kDt);
+    fs::remove(AtomicTempPath(file));
+    s.Save();
+    EXPECT_FALSE(s.IsDirty());
 }
 
 TEST_F(SettingsStoreTest, OpenReplacesTheValuesInMemory) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -148,7 +149,8 @@ TEST(Font, MissingOrDamagedFileIsLoggedAndFallsBackToAFixedMetric) {
     EXPECT_EQ(block.lines, 2);
     EXPECT_EQ(block.atlas, nullptr);
 
-    auto path = std::filesystem::temp_directory_path() / "bt_ui_damaged_font.ttf";
+    auto path = std::filesystem::temp_directory_path() /
+                ("bt_ui_damaged_font_" + std::to_string(::getpid()) + ".ttf");
     std::ofstream(path) << "this is not a font";
     Font damaged(path);
     EXPECT_FALSE(damaged.Loaded());

@@ -11,6 +11,7 @@
 #include "engine/scene/SceneManager.h"
 #include "game/bot/AutoPlayer.h"
 #include "game/flow/GameEventsManager.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/StaticSceneLoader.h"
 #include "game/flow/UserInterfaceManager.h"
 #include "game/gameplay/Cannon.h"
@@ -112,6 +113,58 @@ TEST(AutoPlayer, PressesTheEndScreenToGoOn) {
     ASSERT_TRUE(p.won);
     EXPECT_TRUE(p.sawEndScreen);
     EXPECT_GE(p.sceneLoads, 2);
+}
+
+// A panel that comes up while the bot's own finger is down from a shot (a lose screen at the
+// moment of its press, the next level's panel after it) left it waiting for good: its tap on
+// the button was a second down of a finger already down, and its shot never finished.
+TEST(AutoPlayer, MovesOnFromAnEndScreenThatCameUpWithItsFingerDown) {
+    eng::LogCapture quiet;
+    auto content = scenes::LoadGameContent(content::ContentDir());
+    content::LevelFile level;
+    level.goalValue = EBubbleType::B_2048;
+    level.startingQueue = {EBubbleType::B_2, EBubbleType::B_4, EBubbleType::B_8, EBubbleType::B_16};
+    level.track = "scurve";
+    int loads = 0;
+    {
+        eng::World world;
+        eng::Camera::SetScreenSize(world, 1080, 1920);
+        auto& scenes = world.System<eng::SceneManager>();
+        scenes.SetBuildList({"Loading", "Level"});
+        scenes.SetBuilder([&](eng::World& w, int index) {
+            if (index == 1) scenes::BuildLevelScene(w, *content, level);
+        });
+        scenes.SubscribeLoaded([&](int, const std::string&) { ++loads; });
+        scenes::CreateSurvivors(world, *content);
+        StaticSceneLoader::initialised = true;
+        world.Step(1.0f / 60);
+        eng::Random::Seed(2);
+        scenes.LoadScene(1);
+        bot::AutoPlayerSettings settings;
+        settings.seed = 2;
+        world.System<bot::AutoPlayer>().Start(settings);
+        auto& touch = world.System<eng::TouchInput>();
+        auto gm = [] { return GameManager::Instance(); };
+        int f = 0;
+        // Until the bot presses for a shot (its finger stays down for two frames).
+        for (; f < 60 * 30; ++f) {
+            world.Step(1.0f / 60);
+            if (gm() && gm()->HasStarted() && !touch.Fingers().empty()) break;
+        }
+        ASSERT_FALSE(touch.Fingers().empty());
+        UserInterfaceManager::Instance()->ShowLoseScreen();
+        const int before = loads;
+        bool replayed = false, startedAgain = false;
+        for (int i = 0; i < 60 * 10 && !startedAgain; ++i) {
+            world.Step(1.0f / 60);
+            replayed = replayed || loads > before;
+            startedAgain = replayed && gm() && gm()->HasStarted();
+        }
+        EXPECT_TRUE(replayed) << "the lose screen's button was pressed";
+        EXPECT_TRUE(startedAgain) << "the next panel was dismissed";
+    }
+    StaticSceneLoader::ResetAll();
+    GameEventsManager::ClearWritten();
 }
 
 }  // namespace

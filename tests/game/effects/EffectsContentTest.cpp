@@ -150,6 +150,43 @@ TEST(ParticleEffectLibrary, BadFieldsKeepTheirDefaultsWithALineNamingThem) {
     EXPECT_FALSE(fx);
 }
 
+TEST(ParticleEffectLibrary, NumbersOutsideTheirRangeAreRefusedWithTheRangeNamed) {
+    struct Case {
+        const char* field;
+        const char* value;
+        const char* range;
+    };
+    const Case cases[] = {
+        {"burstCount", "1000000000", "from 0 to 10000"},
+        {"rateOverTime", "1e9", "from 0 to 10000"},
+        {"duration", "0", "from 0.001 to 600"},
+        {"startLifetime", "[0.5, 1e6]", "from 0.001 to 60"},
+        {"startSpeed", "1e8", "from -1000 to 1000"},
+        {"startSize", "[0, 1e5]", "from 0 to 100"},
+        {"gravity", "[0, -1e7]", "from -1000 to 1000"},
+        {"drag", "-1", "from 0 to 100"},
+        {"shapeRadius", "1e4", "from 0 to 100"},
+        {"endSizeScale", "1e6", "from 0 to 100"},
+        {"sortingOrder", "2147483647", "from -100000 to 100000"},
+        {"position", "[1e6, 0]", "from -1000 to 1000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        eng::LogCapture cap;
+        effects::ParticleEffectLibrary lib;
+        ASSERT_TRUE(lib.Parse(std::string(R"({"fx": {"systems": [{")") + c.field + "\": " + c.value + "}]}}",
+                              "effects.json"));
+        EXPECT_EQ(cap.Count(eng::LogLevel::Warning, std::string("effects.json: fx.systems[0].") + c.field),
+                  1);
+        EXPECT_EQ(cap.Count(eng::LogLevel::Warning, c.range), 1);
+        const eng::ParticleSettings& s = lib.Find("fx")->systems[0].settings;
+        const eng::ParticleSettings d;
+        EXPECT_EQ(s.burstCount, d.burstCount);
+        EXPECT_EQ(s.rateOverTime, d.rateOverTime);
+        EXPECT_EQ(s.startSpeed, d.startSpeed);
+    }
+}
+
 TEST(ParticleEffectLibrary, MissingFileOrNameGivesTheDefaultBurst) {
     eng::LogCapture cap;
     effects::ParticleEffectLibrary lib;

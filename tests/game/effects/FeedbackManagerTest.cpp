@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
@@ -145,6 +147,32 @@ TEST_F(FeedbackManagerTest, TextsWithoutATemplateOrCanvas) {
     EXPECT_EQ(rootText->GetTransform().Parent(), nullptr);
     fm.TextFeedbackTemplate = {};
     EXPECT_EQ(fm.GenerateTextFeedback("Nice!", eng::Rgba::White()), nullptr);
+}
+
+// Merges in a row show one praise at a time, each outlined in dark copies that fade with it.
+TEST_F(FeedbackManagerTest, ANewPraiseReplacesTheLastAndIsOutlined) {
+    FeedbackManager& fm = FeedbackManager::CreateDefault(world, {0, 2.5f, 0});
+    eng::Ref<eng::SceneObject> first = fm.GenerateTextFeedback("Nice!", eng::Rgba(1, 0.85f, 0.2f, 1));
+    world.Step(kDt);
+    eng::SceneObject* second = fm.GenerateTextFeedback("Great!", eng::Rgba(0.2f, 0.8f, 1.0f, 1));
+    world.Step(kDt);
+    EXPECT_FALSE(first) << "the first praise is still up";
+    ASSERT_NE(second, nullptr);
+    int copies = 0;
+    for (eng::Transform* child : second->GetTransform().Children()) {
+        auto* copy = child->Owner().GetComponent<eng::TextLabel>();
+        if (!copy) continue;
+        ++copies;
+        EXPECT_EQ(copy->Text(), "Great!");
+        const eng::Rgba c = copy->Color();
+        EXPECT_LT(std::max({c.r, c.g, c.b}), 0.2f) << "the outline is dark";
+        EXPECT_NEAR(child->LocalPosition().Length(), FeedbackManager::OUTLINE_WIDTH, 1e-5f);
+    }
+    EXPECT_EQ(copies, 8);
+    Run(second->GetComponent<FloatingText>()->lifetime * 0.9f);
+    for (eng::Transform* child : second->GetTransform().Children())
+        EXPECT_NEAR(child->Owner().GetComponent<eng::TextLabel>()->Color().a,
+                    second->GetComponent<eng::TextLabel>()->Color().a, 1e-5f);
 }
 
 }  // namespace

@@ -28,6 +28,20 @@ TEST(DebugOptions, TuningEntriesReadAndWriteTheLiveConfiguration) {
     EXPECT_FLOAT_EQ(options.Entries()[0].get(), 0.5f);
 }
 
+// The change notification names the property that took a new value, once per change.
+TEST(DebugOptions, ATuningChangeIsNotifiedByPropertyName) {
+    eng::World world;
+    DebugOptions& options = DebugOptions::Instance();
+    std::vector<std::string> changed;
+    ListenerId id = options.PropertyChanged.AddListener([&](const std::string& n) { changed.push_back(n); });
+    options.Entries()[1].set(0.25f);
+    options.SetMergeDistanceRetraction(0.6f);
+    options.SetQueueSpeed(0.25f);  // the same value: nothing changed
+    options.Entries()[2].invoke();
+    EXPECT_EQ(changed, (std::vector<std::string>{"QueueSpeed", "MergeDistanceRetraction"}));
+    options.PropertyChanged.RemoveListener(id);
+}
+
 TEST(DebugOptions, ClearSettingsStoreWipesEveryKeyOnDiskAtOnce) {
     fs::path dir = fs::temp_directory_path() / ("bt_debugopts_" + std::to_string(::getpid()));
     fs::create_directories(dir);

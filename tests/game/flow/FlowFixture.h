@@ -44,6 +44,7 @@ protected:
     }
     void TearDown() override {
         StaticSceneLoader::ResetAll();
+        StaticSceneLoader::isLevelPlayable = {};
         korvo::HapticsWrapper::Enable();
     }
 

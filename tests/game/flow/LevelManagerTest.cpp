@@ -2,9 +2,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <limits>
 #include <set>
 
 #include "FlowFixture.h"
+#include "engine/core/Log.h"
 
 TEST_F(Flow, FirstStartWritesTheProgressKeysAndShowsLevelOne) {
     Start(3);
@@ -139,4 +141,42 @@ TEST_F(Flow, ALevelChangeReachesTheFileAsOneWrite) {
     }
     EXPECT_EQ(seen, (std::set<std::pair<int, int>>{{1, 2}, {2, 3}}));
     fs::remove_all(dir);
+}
+
+// A level whose file could not be read is passed over, in order and at random, and the count
+// of completed levels is kept.
+TEST_F(Flow, ALevelThatCannotBePlayedIsPassedOver) {
+    StaticSceneLoader::isLevelPlayable = [](int index) { return index != 2; };
+    eng::LogCapture cap;
+    Start(3);
+    Levels().OnCompleteLevel();
+    Step(2);
+    EXPECT_EQ(Scenes().ActiveBuildIndex(), 3);
+    EXPECT_EQ(Settings().GetInt("CurrentLevel"), 3);
+    EXPECT_EQ(Settings().GetInt("CompletedLevels"), 1);
+    EXPECT_EQ(cap.Count(eng::LogLevel::Warning, "Level scene 2 cannot be played; going on to 3"), 1);
+    for (int i = 0; i < 10; ++i) {
+        Levels().LoadLevel(2);
+        Step(2);
+        EXPECT_NE(Scenes().ActiveBuildIndex(), 2);
+        Levels().OnCompleteLevel();
+        Step(2);
+        EXPECT_NE(Scenes().ActiveBuildIndex(), 2);
+    }
+    EXPECT_EQ(Settings().GetInt("CompletedLevels"), 11);
+}
+
+// A count at the int limit wrapped negative at the next win and reset the progress.
+TEST_F(Flow, ASavedCountNearTheIntLimitIsBoundedOnLoadAndOnIncrement) {
+    Settings().SetInt("CompletedLevels", std::numeric_limits<int>::max());
+    eng::LogCapture cap;
+    Start(3);
+    EXPECT_EQ(Levels().GetCompletedLevels(), LevelManager::MAX_COMPLETED_LEVELS);
+    EXPECT_EQ(cap.Count(eng::LogLevel::Warning, "\"CompletedLevels\" 2147483647 is above"), 1);
+    for (int i = 0; i < 3; ++i) {
+        Levels().OnCompleteLevel();
+        Step(2);
+    }
+    EXPECT_EQ(Settings().GetInt("CompletedLevels"), LevelManager::MAX_COMPLETED_LEVELS);
+    EXPECT_EQ(Hud().LevelNumber(), LevelManager::MAX_COMPLETED_LEVELS + 1);
 }

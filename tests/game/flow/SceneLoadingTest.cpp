@@ -92,6 +92,30 @@ TEST_F(Loading, FirstStartWithNoKeysLoadsLevelOneBehindTheLoadingScreen) {
     EXPECT_EQ(Scenes().ActiveBuildIndex(), 1);
 }
 
+TEST_F(Loading, ASavedLevelThatCannotBePlayedStartsTheNextThatCan) {
+    StaticSceneLoader::isLevelPlayable = [](int index) { return index != 2; };
+    Settings().SetInt("CompletedLevels", 1);
+    Settings().SetInt("CurrentLevel", 2);
+    Boot(3);
+    RunUntilLevel();
+    EXPECT_EQ(Scenes().ActiveBuildIndex(), 3);
+    EXPECT_EQ(Settings().GetInt("CurrentLevel"), 3);
+    EXPECT_EQ(Settings().GetInt("CompletedLevels"), 1);
+}
+
+TEST_F(Loading, WhenNoLevelCanBePlayedTheLoadingScreenSaysSo) {
+    StaticSceneLoader::isLevelPlayable = [](int) { return false; };
+    Settings().SetInt("CurrentLevel", 2);
+    eng::LogCapture cap;
+    Boot(3);
+    RunUntilLevel(120);
+    EXPECT_EQ(Scenes().ActiveSceneName(), "Loading");
+    ASSERT_NE(StaticSceneLoader::status.Get(), nullptr);
+    EXPECT_EQ(StaticSceneLoader::status->Text(), StaticSceneLoader::NO_PLAYABLE_LEVEL);
+    EXPECT_EQ(cap.Count(eng::LogLevel::Error, "No level scene can be played"), 1);
+    EXPECT_EQ(Settings().GetInt("CurrentLevel"), 2) << "the progress is left as it was";
+}
+
 TEST_F(Loading, HalfTheHeldProgressReadsFiftyPercentOnAHalfBar) {
     Boot(3, 2);  // two frames to 0.9: 0.45 after the first
     Step(2);     // the loading scene comes up, and its first step starts the load

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -140,8 +141,8 @@ TEST_F(KorvoMainTest, AFailingProviderEndsTheLoop) {
 
 TEST_F(KorvoMainTest, JsonLinesSinkAppendsOneLinePerEvent) {
     const auto dir = std::filesystem::temp_directory_path() /
-                     ("bt_framework_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                      "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                     ("bt_framework_" + std::to_string(::getpid()) + "_" +
+                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir);
     const auto file = dir / "events.jsonl";
 
@@ -164,8 +165,7 @@ TEST_F(KorvoMainTest, JsonLinesSinkAppendsOneLinePerEvent) {
 
 TEST_F(KorvoMainTest, JsonLinesSinkThatCannotOpenItsFileReportsOnceAndFails) {
     const auto blocker =
-        std::filesystem::temp_directory_path() /
-        ("bt_framework_blocker_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        std::filesystem::temp_directory_path() / ("bt_framework_blocker_" + std::to_string(::getpid()));
     std::ofstream(blocker) << "a file, not a folder";
     Korvo::Analytics::JsonLinesAnalyticsProvider sink(blocker / "events.jsonl");
     sink.Initialise();

@@ -118,10 +118,18 @@ TEST(Repeater, OutlivingItsChannelIsSafe) {
     eng::World world;
     auto channel = std::make_unique<IntEventSO>();
     auto& r = world.CreateObject("Repeater").AddComponent<IntEventRepeater>(channel.get());
+    std::vector<int32_t> got;
+    r.OnEventRaisedCallbacks().AddListener([&](int32_t v) { got.push_back(v); });
     channel.reset();
     r.SetEnabled(false);
     r.SetEnabled(true);
     world.Step(kFrame);
+    // It goes on with a channel set later, subscribed once, and hears only that one.
+    IntEventSO next;
+    r.SetChannel(&next);
+    EXPECT_EQ(next.SubscriberCount(), 1u);
+    next.Invoke(5);
+    EXPECT_EQ(got, std::vector<int32_t>{5});
 }
 
 TEST(Repeater, ReplacingTheChannelWhileEnabledMovesTheSubscription) {

@@ -93,6 +93,26 @@ TEST(Strings, FirstLetterCase) {
         {"1st", "1st", "1st"},
         {"\xC3\xA9t\xC3\xA9", "\xC3\x89t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},  // été / Été
         {"\xC3\x89T\xC3\x89", "\xC3\x89T\xC3\x89", "\xC3\xA9T\xC3\x89"},
+        // Beyond Latin-1: Greek, Cyrillic, Armenian, a letter outside the first plane.
+        {"αβ", "Αβ", "αβ"},
+        {"Ωmega", "Ωmega", "ωmega"},
+        {"жук", "Жук", "жук"},
+        {"աբ", "Աբ", "աբ"},
+        {"𐐨x", "𐐀x", "𐐨x"},
+        // Full mappings: one letter becomes two or three code points.
+        {"ße", "SSe", "ße"},
+        {"İx", "İx", "i̇x"},
+        {"ﬁn", "FIn", "ﬁn"},
+        // Not a letter, or not UTF-8: unchanged.
+        {"☃a", "☃a", "☃a"},
+        {"\xC3", "\xC3", "\xC3"},
+        {"\xC0\xA1"
+         "b",
+         "\xC0\xA1"
+         "b",
+         "\xC0\xA1"
+         "b"},
+        {"\xED\xA0\x80", "\xED\xA0\x80", "\xED\xA0\x80"},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(Strings::UppercaseFirst(row.in), row.upper) << row.in;

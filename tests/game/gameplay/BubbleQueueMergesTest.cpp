@@ -222,8 +222,11 @@ TEST_F(BubbleQueueMergesTest, PraiseTextsArePickedAmongTheirKindAndAMissingKindI
     chain->textFeedbacks = {{"s1", eng::Rgba::White(), FeedbackType::Small},
                             {"m1", eng::Rgba::White(), FeedbackType::Medium},
                             {"s2", eng::Rgba::White(), FeedbackType::Small}};
-    for (int i = 0; i < 20; ++i) chain->PlayFeedback(false);
-    Step();
+    // A new praise replaces the last, so each is looked at in its own frame.
+    for (int i = 0; i < 20; ++i) {
+        chain->PlayFeedback(false);
+        Step();
+    }
     EXPECT_EQ(praise.size(), 20u);
     EXPECT_GT(std::count(praise.begin(), praise.end(), "s1"), 0);
     EXPECT_GT(std::count(praise.begin(), praise.end(), "s2"), 0);

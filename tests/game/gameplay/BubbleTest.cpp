@@ -148,6 +148,19 @@ TEST_F(BubbleTest, AShotThatTouchesBoundsNotifiesAndFliesOnThenLeavesTheViewAndI
     EXPECT_EQ(log.calls[1].first, nullptr);
 }
 
+// A shot aimed below the cannon leaves through the bottom of the view: gone, as at the top.
+TEST_F(BubbleTest, AShotLeavingThroughTheBottomNotifiesAndIsDestroyed) {
+    Bubble& b = MakeShot(B::B_2, {0, -2, 0});
+    eng::Ref<Bubble> ref(b);
+    HitLog log;
+    log.Attach(b);
+    b.Shoot({0, -1, 0});
+    for (int i = 0; i < 120 && ref; ++i) Step();
+    EXPECT_FALSE(ref);
+    ASSERT_EQ(log.calls.size(), 1u);
+    EXPECT_EQ(log.calls[0].first, nullptr);
+}
+
 TEST_F(BubbleTest, WallBouncesReflectThenBurstAtTheLimit) {
     // With the default limit of one bounce: reflect on the first contact, burst on the second.
     Bubble& b = MakeShot(B::B_2, {0, 0, 0});

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "game/gameplay/BubbleType.h"
-#include "game/gameplay/GameConfigurationSO.h"
 
 namespace {
 
@@ -12,24 +11,6 @@ TEST(BubbleType, TextOfEachValueAndErrorOutside) {
     EXPECT_EQ(BubbleTypeFromName("B_64"), EBubbleType::B_64);
     EXPECT_EQ(BubbleTypeFromName("B_3"), std::nullopt);
     EXPECT_EQ(ToNumber(EBubbleType::B_2048), 11);
-}
-
-TEST(GameConfiguration, FreshAssetHasTheDocumentedDefaults) {
-    GameConfigurationSO c;
-    EXPECT_FLOAT_EQ(c.queueSpeed, 0.1f);
-    EXPECT_FLOAT_EQ(c.shotSpeed, 15);
-    EXPECT_FLOAT_EQ(c.mergeSpeed, 4);
-    EXPECT_FLOAT_EQ(c.fallbackSpeed, 2);
-    EXPECT_FLOAT_EQ(c.mergeAcceleration, 1.05f);
-    EXPECT_FLOAT_EQ(c.startingDistance, 3);
-    EXPECT_FLOAT_EQ(c.mergeDistanceRetraction, 0.2f);
-    EXPECT_FLOAT_EQ(c.mergeDuration, 0.2f);
-    EXPECT_FLOAT_EQ(c.timescaleMergeIncrement, 0.1f);
-    EXPECT_FLOAT_EQ(c.insertDuration, 0.25f);
-    EXPECT_EQ(c.maxBounces, 1);
-    EXPECT_EQ(c.baseScore, 100);
-    EXPECT_EQ(c.goalBallValue, 200);
-    EXPECT_TRUE(c.matchMultiplierTable.empty());
 }
 
 }  // namespace

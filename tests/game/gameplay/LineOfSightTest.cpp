@@ -109,6 +109,24 @@ TEST_F(AimingLine, WithNoBouncesTheFirstWallBurstsAndTheLineTurnsBackToTheTouch)
     EXPECT_TRUE(burst->ActiveSelf());
 }
 
+// From the centred cannon a ray going down bounces as the shot does, keeping its downward
+// course, and leaves through the bottom edge; it never turns up at a wall.
+TEST_F(AimingLine, ARayGoingDownBouncesDownwardAndLeavesThroughTheBottom) {
+    const eng::Vec3 o{0, 0, 0};
+    auto p = Aim(o, o + eng::Vec3{1, -1, 0}, 1);
+    ASSERT_EQ(p.size(), 4u);
+    ExpectNear(p[1], {5.4f, -5.4f, 0});
+    ExpectNear(p[2], {5.4f - 4.2f, -9.6f, 0});
+    ExpectNear(p[3], p[2]);
+    EXPECT_FALSE(burst->ActiveSelf());
+    // Shallower, it meets the second wall first and bursts there.
+    p = Aim(o, o + eng::Vec3{1, -kTan30, 0}, 1);
+    ASSERT_EQ(p.size(), 4u);
+    ExpectNear(p[1], {5.4f, -5.4f * kTan30, 0});
+    ExpectNear(p[2], {-5.4f, -16.2f * kTan30, 0});
+    EXPECT_TRUE(burst->ActiveSelf());
+}
+
 TEST_F(AimingLine, ChainBubbleStopsTheLineOtherCollidersDoNot) {
     Obstacle({0, 0, 0}, "Bubble");
     auto p = Aim({0, -7.68f, 0}, {0, -5, 0}, 1);

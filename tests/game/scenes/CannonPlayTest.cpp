@@ -161,6 +161,57 @@ TEST_F(LevelPlay, CentredCannonReleaseAtTheDownPointFiresNothing) {
     EXPECT_NEAR(loaded->ShotDirection().y, 1.0f, 1e-4f);
 }
 
+// In the lower half as in the upper: the centred cannon fires along the drag, and the line
+// it shows while the finger is down points the same way. A tap fires nothing; a shot aimed
+// down leaves through the bottom, is gone, and the cannon loads again.
+TEST_F(LevelPlay, CentredCannonAimsAlongTheDragInTheLowerHalfToo) {
+    struct Case {
+        const char* name;
+        eng::Vec2 down, up;
+    };
+    const Case cases[] = {
+        {"tap below", {540, 400}, {540, 400}},
+        {"drag down-left below", {540, 400}, {400, 260}},
+        {"drag up below", {300, 400}, {300, 600}},
+        {"drag down-left above", {700, 1500}, {560, 1360}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(
+            R"({"goalValue": "B_64", "startingQueue": ["B_2", "B_8"], "track": "line", "centeredCannon": true})");
+        StartPlay();
+        ASSERT_TRUE(TheCannon().allowShotsBelow) << "the level file's default for a centred cannon";
+        eng::Ref<Bubble> loaded = TheCannon().LoadedBubble();
+        LineOfSight& line = *TheCannon()._ballLineOfSight;
+        Touch().PushDown(0, c.down);
+        Step();
+        Touch().PushMove(0, c.up);
+        Step(2);
+        const eng::Vec2 drag = (c.up - c.down);
+        if (drag.Length() > 0) {
+            ASSERT_GE(line.GetPositions().size(), 2u);
+            const eng::Vec3 seg = line.GetPositions()[1] - line.GetPositions()[0];
+            EXPECT_NEAR(seg.Normalized().x, drag.Normalized().x, 1e-3f);
+            EXPECT_NEAR(seg.Normalized().y, drag.Normalized().y, 1e-3f);
+        }
+        Touch().PushUp(0, c.up);
+        const bool fired = StepUntil([&] { return TheCannon().ShotsFired() == 1; }, 30);
+        if (drag.Length() == 0) {
+            EXPECT_FALSE(fired);
+            EXPECT_EQ(TheCannon().LoadedBubble(), loaded.Get());
+            continue;
+        }
+        ASSERT_TRUE(fired);
+        ASSERT_TRUE(loaded);
+        EXPECT_NEAR(loaded->ShotDirection().x, drag.Normalized().x, 1e-3f);
+        EXPECT_NEAR(loaded->ShotDirection().y, drag.Normalized().y, 1e-3f);
+        if (drag.y < 0) {
+            ASSERT_TRUE(StepUntil([&] { return !loaded; }, 120)) << "the shot left through the bottom";
+            EXPECT_NE(TheCannon().LoadedBubble(), nullptr);
+        }
+    }
+}
+
 TEST_F(LevelPlay, AimingLineFollowsTheFingerAndIsReanchoredOnRelease) {
     Load(kFourLevel);
     StartPlay();
@@ -252,3 +303,41 @@ INSTANTIATE_TEST_SUITE_P(
                       // An empty chain (the level is won): the value just below the goal.
                       DrawCase{"EmptyChain", "B_64", "[]", {{EBubbleType::B_32, true}}}),
     [](const ::testing::TestParamInfo<DrawCase>& p) { return std::string(p.param.name); });
+
+// The HUD's bar and goal circle are drawn over the field: a touch on them does not aim, and
+// the aiming line's dots end where the line runs under them, though its course goes on.
+TEST_F(LevelPlay, TheHudTakesItsTouchesAndTheAimingLineStopsAtItsEdge) {
+    Load(R"({"goalValue": "B_64", "startingQueue": ["B_2"], "track": "line"})");
+    StartPlay();
+    UserInterfaceManager& hud = Hud();
+    ASSERT_TRUE(hud._topBar && hud._goalCircle);
+    const eng::UiBox bar = hud._topBar->ScreenBounds();
+    const eng::UiBox circle = hud._goalCircle->Owner().GetComponent<eng::UiRect>()->ScreenBounds();
+    const float cx = (circle.min.x + circle.max.x) * 0.5f;
+    for (eng::Vec2 p : {eng::Vec2{100, (bar.min.y + bar.max.y) * 0.5f}, eng::Vec2{cx, circle.min.y + 5}}) {
+        SCOPED_TRACE(testing::Message() << "touch at (" << p.x << ", " << p.y << ")");
+        EXPECT_TRUE(hud.Covers(p));
+        Touch().PushDown(0, p);
+        Step();
+        EXPECT_FALSE(TheCannon().IsFingerDown());
+        Touch().PushUp(0, p);
+        Step(20);
+        EXPECT_EQ(TheCannon().ShotsFired(), 0);
+    }
+
+    // Straight up through the goal circle, clear of the chain (at x 3).
+    const eng::Vec3 cannon = TheCannon().GetTransform().Position();
+    Touch().PushDown(0, ScreenOf({cannon.x, cannon.y + 3, 0}));
+    Step(2);
+    ASSERT_TRUE(TheCannon().IsFingerDown());
+    LineOfSight& line = *TheCannon()._ballLineOfSight;
+    const eng::Vec3 courseEnd = line.GetPositions().back();
+    EXPECT_GT(ScreenOf(courseEnd).y, circle.max.y - 1) << "the course leaves through the top";
+    const auto& dots = line._lineRenderer->Positions();
+    ASSERT_GT(dots.size(), 2u);
+    for (const eng::Vec3& d : dots)
+        EXPECT_FALSE(hud.Covers(ScreenOf(d))) << "a dot under the HUD at y " << d.y;
+    EXPECT_NEAR(ScreenOf(dots.back()).y, circle.min.y, 8.0f) << "the dots stop at the goal circle's edge";
+    Touch().PushUp(0, ScreenOf({cannon.x, cannon.y + 3, 0}));
+    Step();
+}

@@ -5,6 +5,7 @@
 #include "LevelPlayFixture.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/input/Keyboard.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SceneLighting.h"
 #include "engine/settings/SettingsStore.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/effects/RandomBGGradientPicker.h"
 #include "game/flow/LevelManager.h"
+#include "game/gameplay/BubbleLook.h"
 #include "game/scenes/HudScene.h"
 #include "game/ui/Popups.h"
 #include "game/ui/SettingsPopup.h"
@@ -224,6 +226,39 @@ TEST_F(Hud, GearOpensTheSettingsPopupWithTimeStoppedAndClosingGivesItBack) {
     EXPECT_FLOAT_EQ(eng::Time::Scale(), 1.0f);
 }
 
+// The settings popup is open when a debug key reloads the level: its request does not
+// outlive the scene, so the next opening is the only one and one Close closes it.
+TEST_F(Hud, ASceneChangeWithTheSettingsOpenLeavesNoRequestBehind) {
+    Load(kTwoBubbles);
+    StartPlay();
+    eng::SceneObject* gear = world.Find("SettingsButton");
+    ASSERT_NE(gear, nullptr);
+    world.System<eng::UiSystem>().Layout();
+    Tap(gear->GetComponent<eng::UiRect>()->ScreenPosition());
+    Step(30);
+    ASSERT_EQ(korvo::Popups::QueueLength(), 1u);
+
+    eng::LogCapture log;
+    world.System<eng::Keyboard>().PushKeyDown('R');
+    eng::Ref<CustomLevel> old(Level());
+    ASSERT_TRUE(StepUntil([&] { return !old && Level(); }, 10));
+    EXPECT_EQ(korvo::Popups::QueueLength(), 0u);
+    EXPECT_EQ(log.Count(eng::LogLevel::Info, "PopupSettings dropped: the new scene has no popups"), 1);
+
+    StartPlay();
+    world.System<eng::UiSystem>().Layout();
+    Tap(world.Find("SettingsButton")->GetComponent<eng::UiRect>()->ScreenPosition());
+    Step(30);
+    auto* popup = korvo::Popups::Get<korvo::PopupSettings>();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->IsVisible());
+    popup->close();
+    Step(60);
+    EXPECT_FALSE(popup->IsVisible());
+    EXPECT_EQ(korvo::Popups::QueueLength(), 0u);
+    EXPECT_FLOAT_EQ(eng::Time::Scale(), 1.0f);
+}
+
 TEST_F(Hud, EveryLevelGetsABackdropUnlikeTheLastAndBlackAmbientLight) {
     Load(kTwoBubbles);
     int last = -1;
@@ -240,4 +275,24 @@ TEST_F(Hud, EveryLevelGetsABackdropUnlikeTheLastAndBlackAmbientLight) {
         LevelManager::Instance()->ReplayCurrentLevel();
         Step(3);
     }
+}
+
+// The goal circle's digits, shrunk to their box, stay inside the goal bubble drawn in it, in an
+// ink that stands out from that bubble.
+TEST_F(Hud, TheLongestGoalFitsInsideTheGoalBubbleInAReadableInk) {
+    Load(kTwoBubbles);
+    const auto& colors = content->colors;
+    Ui().UpdateLevelGoal("2048", colors.back().color);
+    Step();
+    eng::Label& label = *Ui()._goalText;
+    eng::Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+    for (const auto& q : label.Glyphs()) {
+        lo = {std::min(lo.x, q.min.x), std::min(lo.y, q.min.y)};
+        hi = {std::max(hi.x, q.max.x), std::max(hi.y, q.max.y)};
+    }
+    ASSERT_GT(hi.x, lo.x);
+    const float disc = Ui()._goalTint->Owner().GetComponent<eng::UiRect>()->Size().x;
+    const float corner = std::hypot(hi.x - lo.x, hi.y - lo.y) * 0.5f;
+    EXPECT_LT(corner, disc * 0.5f) << "\"2048\" is " << (hi.x - lo.x) << " wide in a bubble of " << disc;
+    EXPECT_GE(bt::ContrastRatio(label.Color(), colors.back().color), 3.0f);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -43,9 +44,9 @@ protected:
         GameEventsManager::SetOutputFile({});
         GameEventsManager::ClearWritten();
         content = scenes::LoadGameContent(content::ContentDir());
-        dir =
-            std::filesystem::temp_directory_path() /
-            ("bt-levelplay-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir = std::filesystem::temp_directory_path() /
+              ("bt-levelplay-" + std::to_string(::getpid()) + "-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }

@@ -5,6 +5,8 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/audio/SoundManager.h"
+#include "game/effects/FeedbackManager.h"
+#include "game/effects/FloatingText.h"
 #include "game/flow/LevelManager.h"
 #include "game/gameplay/BlackHole.h"
 #include "game/gameplay/Bubble.h"
@@ -131,4 +133,24 @@ TEST_F(LevelPlay, PlaysASmallLevelToALoss) {
     const auto& events = GameEventsManager::Written();
     ASSERT_FALSE(events.empty());
     EXPECT_NE(events.back().find("\"completed\":false"), std::string::npos);
+}
+
+// The praise of a merge goes where it hides no bubble: clear of the track, whose course runs
+// through the feedback canvas's own point here.
+TEST_F(LevelPlay, PraiseIsPlacedOffTheTrack) {
+    Load(R"({"goalValue": "B_64", "startingQueue": ["B_2", "B_8"], "track": "line"})",
+         R"({"bezier": [[6, 2.5], [4, 2.5], [-2, 2.5], [-4, 2.5]]})");
+    StartPlay();
+    FeedbackManager* fm = FeedbackManager::Instance();
+    ASSERT_NE(fm, nullptr);
+    eng::SceneObject* text = fm->GenerateTextFeedback("Awesome!", eng::Rgba::White());
+    ASSERT_NE(text, nullptr);
+    Step();
+    const eng::Vec3 at = text->GetTransform().Position();
+    const float halfHeight = FeedbackManager::TEXT_HEIGHT * 0.5f;
+    // Over its whole life it rises: the box from its start up past the rise stays off y = 2.5.
+    const auto* motion = text->GetComponent<FloatingText>();
+    const bool below = at.y + halfHeight + motion->riseDistance < 2.5f - 0.5f;
+    const bool above = at.y - halfHeight > 2.5f + 0.5f;
+    EXPECT_TRUE(below || above) << "the praise at y " << at.y << " covers the track";
 }

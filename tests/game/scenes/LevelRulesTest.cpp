@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "LevelPlayFixture.h"
 #include "engine/core/Log.h"
@@ -42,6 +43,15 @@ TEST_F(LevelPlay, MatchScoresFollowTheMultiplierTable) {
         Manager().config.matchMultiplierTable = {c.multiplier, 9};
         EXPECT_EQ(ScoreMatches(*Level(), Queue(), 1), std::vector<int>{c.points}) << c.multiplier;
     }
+}
+
+TEST(LevelScore, StopsAtTheIntLimitsInsteadOfWrapping) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    EXPECT_EQ(CustomLevel::ScoreAfter(100, 200), 300);
+    EXPECT_EQ(CustomLevel::ScoreAfter(kMax - 5, 100), kMax);
+    EXPECT_EQ(CustomLevel::ScoreAfter(kMax, kMax), kMax);
+    EXPECT_EQ(CustomLevel::ScoreAfter(std::numeric_limits<int>::min() + 1, -10),
+              std::numeric_limits<int>::min());
 }
 
 TEST_F(LevelPlay, ShortMultiplierTableIsRefusedOnceAndScoresPlainly) {

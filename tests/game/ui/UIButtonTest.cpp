@@ -112,8 +112,8 @@ TEST_F(UIButtonTest, ASecondButtonInTheSameBurstOfTouchesDoesNotClick) {
     for (bool guard : {true, false}) {
         SCOPED_TRACE(guard);
         clicks.clear();
-        UIButton& a = MakeButton("a" + std::to_string(guard), {-300, guard ? 300.0f : -300.0f});
-        UIButton& b = MakeButton("b" + std::to_string(guard), {300, guard ? 300.0f : -300.0f});
+        UIButton& a = MakeButton(guard ? "a1" : "a0", {-300, guard ? 300.0f : -300.0f});
+        UIButton& b = MakeButton(guard ? "b1" : "b0", {300, guard ? 300.0f : -300.0f});
         b.checkLastTouchTime = guard;
         Down(a, 0);
         Steps(5);  // 0.1 s after a's press

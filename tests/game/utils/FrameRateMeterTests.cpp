@@ -130,15 +130,22 @@ TEST_F(FrameRateMeterTest, ListenersAreCalledInOrderAndCanLeaveDuringARaise) {
     EXPECT_EQ(checks.size(), 2u);
 }
 
-TEST_F(FrameRateMeterTest, FramesWithoutAUsableTimeAreNotCounted) {
-    FrameRateMeter::paused = 0;
-    Run(100, 1.0f / 30);
-    // Invalid frame times (a NaN would otherwise stall the meter for the rest of the run).
-    Run(20, std::numeric_limits<float>::quiet_NaN());
-    Run(51, 1.0f / 30);
-    ASSERT_EQ(checks.size(), 1u);
-    EXPECT_NEAR(checks[0].average, 30.0f, 1.0f);
-    EXPECT_TRUE(std::isfinite(FrameRateMeter::GetAvgFPS()));
+// A frame is a frame even when no time passed in it: twenty of them in the first second make
+// that sample 50 and the mean of five 34. A NaN frame time (the clock makes it 0) counts the
+// same way and adds no time, so the mean stays a number.
+TEST_F(FrameRateMeterTest, FramesWithoutTimeAreCountedAndAddNoTime) {
+    for (float none : {0.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        SCOPED_TRACE(none);
+        FrameRateMeter::Reset();
+        FrameRateMeter::OnCheck.Subscribe([this](float avg) { checks.push_back({frame, avg}); });
+        FrameRateMeter::paused = 0;
+        checks.clear();
+        Run(20, none);
+        Run(151, 1.0f / 30);
+        ASSERT_EQ(checks.size(), 1u);
+        EXPECT_NEAR(checks[0].average, 34.0f, 0.5f);
+        EXPECT_TRUE(std::isfinite(FrameRateMeter::GetAvgFPS()));
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // trackpreview: draws each track file as a PNG and reports how it sits on the screen.
 //   trackpreview [--out DIR] [--sheet FILE] [TRACK.json ...]   (default: every file of content/tracks)
-// --sheet also puts every preview, smaller, side by side in one picture.
+// The PNGs go to DIR, by default the folder "trackpreview" of the build that made the program.
+// --sheet also puts every preview, smaller, side by side in one picture (a relative FILE is in DIR).
 // Exits non-zero when a file cannot be read or a track has a problem a maker should fix.
 #include <algorithm>
 #include <cstdio>
@@ -13,7 +14,7 @@
 
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
-    fs::path out = ".";
+    fs::path out = BT_TRACKPREVIEW_OUT;
     std::string sheet;
     std::vector<tools::Canvas> small;
     std::vector<fs::path> files;
@@ -32,7 +33,12 @@ int main(int argc, char** argv) {
             if (e.path().extension() == ".json") files.push_back(e.path());
         std::sort(files.begin(), files.end());
     }
-    fs::create_directories(out);
+    std::error_code made;
+    fs::create_directories(out, made);
+    if (made) {
+        std::printf("%s: cannot make the folder: %s\n", out.string().c_str(), made.message().c_str());
+        return 1;
+    }
     int failures = 0;
     std::printf("%-12s %7s %7s %7s %7s %7s\n", "track", "length", "screen", "gap", "cannon", "centre");
     for (const auto& file : files) {
@@ -62,7 +68,9 @@ int main(int argc, char** argv) {
         tools::Canvas all(columns * w, rows * h, eng::Rgba(0.1f, 0.1f, 0.1f));
         for (size_t i = 0; i < small.size(); ++i)
             all.Blit(small[i], int(i % size_t(columns)) * w, int(i / size_t(columns)) * h);
-        if (!all.WritePng(sheet)) ++failures;
+        const fs::path sheetFile = fs::path(sheet).is_relative() ? out / sheet : fs::path(sheet);
+        if (!all.WritePng(sheetFile.string())) ++failures;
     }
+    std::printf("previews in %s\n", out.string().c_str());
     return failures ? 1 : 0;
 }
