@@ -100,7 +100,8 @@ private:
     World& _world;
     std::vector<Finger> _fingers;
     std::vector<RawEvent> _queue;
-    std::vector<RawEvent> _batch;          // the frame's events being applied; kept to reuse its storage
+    std::vector<RawEvent> _batch;  // the frame's events being applied; kept to reuse its storage
+    std::vector<int> _updateIds;
     std::vector<ScriptedEvent> _scripted;  // sorted by frame
     std::vector<Listener> _listeners;
     std::vector<Listener> _addedDuringDispatch;

@@ -75,6 +75,36 @@ void BM_DrawLevelFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawLevelFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(120);
 
+// One steady frame of the same level's simulation, with no drawing (as a headless run plays):
+// the chain rolling, nobody touching. With more bubbles the serpentine gets more passes, so
+// the cost per bubble shows whether the contact search grows with the passes. For
+// instruction counts, run it under callgrind with --toggle-collect=*SimulateSteadyFrame*.
+__attribute__((noinline)) void SimulateSteadyFrame(bench::BenchLevel& level) {
+    level.StepRolling();
+}
+
+void BM_SteadySimulationFrame(benchmark::State& state) {
+    eng::Log::SetConsoleEnabled(std::getenv("BT_BENCH_LOG") != nullptr);
+    const int bubbles = int(state.range(0));
+    // About thirteen bubbles to a pass, and room ahead of the head.
+    const int passes = (bubbles * 8 / 10 + 12) * 10 / 104 + 1;
+    bench::BenchLevel level(bubbles, passes, kWidth, kHeight);
+    if (!level.Ok()) {
+        state.SkipWithError("the level did not load");
+        return;
+    }
+    level.world->System<eng::DrawList>().SetBuilding(false);
+    level.Start([] {}, false);
+    for (int i = 0; i < 60; ++i) level.StepRolling();  // storage grown
+    const long before = bench::AllocationCount();
+    for (auto _ : state) SimulateSteadyFrame(level);
+    state.counters["allocs/frame"] = double(bench::AllocationCount() - before) / double(state.iterations());
+    state.counters["bubbles"] = double(level.world->FindWithTag("Bubble").size());
+    state.counters["per bubble"] = benchmark::Counter(
+        double(bubbles), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SteadySimulationFrame)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMicrosecond);
+
 // The floor under any frame: one screen of a single full-screen rectangle, flat or textured,
 // opaque or blended, or of a ball as wide as the screen is tall, on the same GL and screen.
 void BM_FullScreenRectangle(benchmark::State& state) {
