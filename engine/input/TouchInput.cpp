@@ -113,9 +113,10 @@ void TouchInput::RunPhase(World& world, Phase) {
     for (const ScriptedEvent& s : now) Apply(s.event, frame);
 
     // Every finger still down gets its update, the ones that went down this frame included.
-    std::vector<int> ids;
-    for (const Finger& f : _fingers) ids.push_back(f.id);
-    for (int id : ids) {
+    // The ids are kept in a member, so that a held finger costs no allocation a frame.
+    _updateIds.clear();
+    for (const Finger& f : _fingers) _updateIds.push_back(f.id);
+    for (int id : _updateIds) {
         Finger* f = Find(id);
         if (!f) continue;
         f->isOverGui = IsOverGui(f->screenPosition);

@@ -92,7 +92,8 @@ private:
     World& _world;
     std::vector<Finger> _fingers;
     std::vector<RawEvent> _queue;
-    std::vector<RawEvent> _batch;          // the frame's events being applied; kept to reuse its storage
+    std::vector<RawEvent> _batch;  // the frame's events being applied; kept to reuse its storage
+    std::vector<int> _updateIds;
     std::vector<ScriptedEvent> _scripted;  // sorted by frame
     // One signal per finger event, in the enum's order.
     Signal<const Finger&> _listeners[3];
