@@ -65,6 +65,9 @@ struct DrawItem {
     uint32_t count = 0;
     uint64_t source = 0;    // Object::Id() of the component that made it
     uint32_t sequence = 0;  // collection order, the last sorting key
+    // Not 0: the item's vertices stay the same while its source gives the same revision, so a
+    // backend may keep what it built from them (the track strip, built once in world space).
+    uint32_t revision = 0;
 };
 
 // Anything besides drawables that contributes items (the interface's canvas).
@@ -126,6 +129,7 @@ private:
     std::vector<char> _text;
     RenderBackend* _backend = nullptr;
     uint64_t _builtFrame = 0;
+    size_t _liveAfterPrune = 0;
     bool _building = true;
 };
 

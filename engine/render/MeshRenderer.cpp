@@ -11,6 +11,36 @@ namespace eng {
 
 void MeshRenderer::SetStripPoints(std::span<const Vec3> localPoints) {
     _strip.assign(localPoints.begin(), localPoints.end());
+    _stripChanged = true;
+}
+
+void MeshRenderer::SetStripWidth(float width) {
+    if (width != _stripWidth) _stripChanged = true;
+    _stripWidth = width;
+}
+
+void MeshRenderer::PlaceStrip() {
+    const Transform& t = GetTransform();
+    const Vec3 position = t.Position(), scale = t.LossyScale();
+    const Quat rotation = t.Rotation();
+    if (!_stripChanged && !_placed.empty() && position == _placedPosition && scale == _placedScale &&
+        rotation == _placedRotation)
+        return;
+    _placed.clear();
+    const float width = std::fabs(_stripWidth * scale.x);
+    float u = 0;
+    Vec3 prev = t.TransformPoint(_strip.front());
+    for (const Vec3& p : _strip) {
+        Vec3 w = t.TransformPoint(p);
+        u += Vec3::Distance(prev, w);
+        prev = w;
+        _placed.push_back({w, Rgba::White(), width, u});
+    }
+    _placedPosition = position;
+    _placedScale = scale;
+    _placedRotation = rotation;
+    _stripChanged = false;
+    ++_placedRevision;
 }
 
 eng::Bounds MeshRenderer::Bounds() const {
@@ -69,17 +99,11 @@ void MeshRenderer::CollectDraw(DrawList& out) {
     item.rotation = t.Rotation().AngleZ();
     if (_kind == MeshKind::TrackStrip) {
         if (_strip.size() < 2) return;
+        PlaceStrip();
         item.first = out.VertexCount();
-        float width = std::fabs(_stripWidth * scale.x);
-        float u = 0;
-        Vec3 prev = t.TransformPoint(_strip.front());
-        for (const Vec3& p : _strip) {
-            Vec3 w = t.TransformPoint(p);
-            u += Vec3::Distance(prev, w);
-            prev = w;
-            out.AddVertex({w, Rgba::White(), width, u});
-        }
-        item.count = uint32_t(_strip.size());
+        for (const DrawVertex& v : _placed) out.AddVertex(v);
+        item.count = uint32_t(_placed.size());
+        item.revision = _placedRevision;
     }
     out.Add(item);
 }

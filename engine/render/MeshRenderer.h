@@ -10,9 +10,11 @@
 #include <span>
 #include <vector>
 
+#include "engine/math/Quat.h"
 #include "engine/math/Vec2.h"
 #include "engine/math/Vec3.h"
 #include "engine/render/Bounds.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/Drawable.h"
 #include "engine/render/Material.h"
 
@@ -44,11 +46,13 @@ public:
     void SetVisible(bool visible) { _visible = visible; }
 
     // TrackStrip: the centre line in local space and the strip's full width (local units).
-    // The texture repeats along the strip once per unit of length, times the tiling.
+    // The texture repeats along the strip once per unit of length, times the tiling. Its
+    // points are placed in the world once, and again only when they or the transform change;
+    // its items carry a revision that says so (DrawItem::revision).
     void SetStripPoints(std::span<const Vec3> localPoints);
     const std::vector<Vec3>& StripPoints() const { return _strip; }
     float StripWidth() const { return _stripWidth; }
-    void SetStripWidth(float width) { _stripWidth = width; }
+    void SetStripWidth(float width);
 
     // World-space axis-aligned bounds from the transform's position, rotation and lossy scale.
     eng::Bounds Bounds() const;
@@ -60,8 +64,16 @@ private:
     Vec2 _size{1, 1};
     Material _material;
     bool _visible = true;
+    void PlaceStrip();
+
     std::vector<Vec3> _strip;
     float _stripWidth = 0.5f;
+    // The strip in the world, as the transform placed it at `_placedRevision`.
+    std::vector<DrawVertex> _placed;
+    Vec3 _placedPosition, _placedScale;
+    Quat _placedRotation;
+    uint32_t _placedRevision = 0;
+    bool _stripChanged = true;
 };
 
 }  // namespace eng

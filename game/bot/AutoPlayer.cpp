@@ -118,7 +118,8 @@ bool AutoPlayer::DescribeScene(eng::World& world, CustomLevel& levelRef, ShotVie
     view.acceleration = gm->config.mergeAcceleration;
     view.maxBounces = gm->config.maxBounces;
     view.frameSeconds = 1.0f / 60.0f;
-    view.leadSeconds = float(kFingerFrames) / 60.0f + kRecoilSeconds;
+    // The shot takes its first step in the launch frame itself: one frame less of lead.
+    view.leadSeconds = float(kFingerFrames - 1) / 60.0f + kRecoilSeconds;
     view.upwardOnly = !cannon->IsCentered();
     return true;
 }

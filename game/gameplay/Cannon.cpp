@@ -89,7 +89,7 @@ void Cannon::LoadBubble() {
     _bubbleToShoot = bubble;
     eng::Ref<Cannon> self(this);
     eng::Ref<Bubble> shot(bubble);
-    ListenerId id = bubble->onBubbleHit.AddListener([self, shot](Bubble* b, Bubble* other) {
+    bt::ListenerId id = bubble->onBubbleHit.AddListener([self, shot](Bubble* b, Bubble* other) {
         Cannon* c = self.Get();
         if (!c) return;
         c->OnBubbleHit(b, other);

@@ -92,15 +92,15 @@ public:
     }
     bool Ok() const { return _ok; }
 
-    // Steps the frames that bring the level into play: loaded, panel tapped away, a finger
-    // down over the middle of the track. `frame` is called after each step.
+    // Steps the frames that bring the level into play: loaded, panel tapped away, and unless
+    // `aim` is false a finger down over the middle of the track. `frame` is called after each step.
     template <class Frame>
-    void Start(Frame&& frame) {
+    void Start(Frame&& frame, bool aim = true) {
         auto& touch = world->System<eng::TouchInput>();
         for (int i = 0; i < 150; ++i) {
             if (i == 30) touch.PushDown(0, {_width * 0.5f, _height * 0.5f});
             if (i == 32) touch.PushUp(0, {_width * 0.5f, _height * 0.5f});
-            if (i == 120) touch.PushDown(0, Aim(0));
+            if (i == 120 && aim) touch.PushDown(0, Aim(0));
             world->Step(1.0f / 60);
             frame();
         }
@@ -110,6 +110,8 @@ public:
         world->System<eng::TouchInput>().PushMove(0, Aim(n));
         world->Step(1.0f / 60);
     }
+    // One frame of the chain rolling, nobody touching.
+    void StepRolling() { world->Step(1.0f / 60); }
 
     std::unique_ptr<eng::World> world;
 

@@ -75,8 +75,38 @@ void BM_DrawLevelFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawLevelFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(120);
 
+// One steady frame of the same level's simulation, with no drawing (as a headless run plays):
+// the chain rolling, nobody touching. With more bubbles the serpentine gets more passes, so
+// the cost per bubble shows whether the contact search grows with the passes. For
+// instruction counts, run it under callgrind with --toggle-collect=*SimulateSteadyFrame*.
+__attribute__((noinline)) void SimulateSteadyFrame(bench::BenchLevel& level) {
+    level.StepRolling();
+}
+
+void BM_SteadySimulationFrame(benchmark::State& state) {
+    eng::Log::SetConsoleEnabled(std::getenv("BT_BENCH_LOG") != nullptr);
+    const int bubbles = int(state.range(0));
+    // About thirteen bubbles to a pass, and room ahead of the head.
+    const int passes = (bubbles * 8 / 10 + 12) * 10 / 104 + 1;
+    bench::BenchLevel level(bubbles, passes, kWidth, kHeight);
+    if (!level.Ok()) {
+        state.SkipWithError("the level did not load");
+        return;
+    }
+    level.world->System<eng::DrawList>().SetBuilding(false);
+    level.Start([] {}, false);
+    for (int i = 0; i < 60; ++i) level.StepRolling();  // storage grown
+    const long before = bench::AllocationCount();
+    for (auto _ : state) SimulateSteadyFrame(level);
+    state.counters["allocs/frame"] = double(bench::AllocationCount() - before) / double(state.iterations());
+    state.counters["bubbles"] = double(level.world->FindWithTag("Bubble").size());
+    state.counters["per bubble"] = benchmark::Counter(
+        double(bubbles), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SteadySimulationFrame)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMicrosecond);
+
 // The floor under any frame: one screen of a single full-screen rectangle, flat or textured,
-// opaque or blended, on the same GL and screen.
+// opaque or blended, or of a ball as wide as the screen is tall, on the same GL and screen.
 void BM_FullScreenRectangle(benchmark::State& state) {
     ::setenv("LP_NUM_THREADS", "0", 0);
     eng::Log::SetConsoleEnabled(false);
@@ -97,10 +127,12 @@ void BM_FullScreenRectangle(benchmark::State& state) {
     cam.GetTransform().SetPosition({0, 0, -10});
     cam.AddComponent<eng::Camera>();
     eng::SceneObject& o = world.CreateObject("rectangle");
-    auto& quad = o.AddComponent<eng::MeshRenderer>(eng::MeshKind::Quad, eng::Vec2{20, 40});
-    const bool textured = state.range(0) & 1, blended = state.range(0) & 2;
+    const bool ball = state.range(0) == 4;
+    auto& quad = o.AddComponent<eng::MeshRenderer>(ball ? eng::MeshKind::Circle : eng::MeshKind::Quad,
+                                                   ball ? eng::Vec2{19.2f, 19.2f} : eng::Vec2{20, 40});
+    const bool textured = !ball && (state.range(0) & 1), blended = !ball && (state.range(0) & 2);
     if (textured)
-        quad.GetMaterial().SetMainTexture(world.System<eng::TextureLibrary>().Get(eng::Textures::kGradient));
+        quad.GetMaterial().SetMainTexture(world.System<eng::TextureLibrary>().Get(eng::Textures::kTrack));
     quad.GetMaterial().SetColor({1, 1, 1, blended ? 0.5f : 1.0f});
     for (auto _ : state) {
         world.Step(1.0f / 60);
@@ -109,8 +141,8 @@ void BM_FullScreenRectangle(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FullScreenRectangle)
-    ->ArgName("textured+2blended")
-    ->DenseRange(0, 3)
+    ->ArgName("textured+2blended_4ball")
+    ->DenseRange(0, 4)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
 

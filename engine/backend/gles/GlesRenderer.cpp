@@ -14,10 +14,7 @@
 
 namespace eng {
 
-namespace {
-
-// The area of a convex polygon inside the rectangle (0, 0) to (w, h).
-float ClippedArea(const Vec2 (&quad)[4], float w, float h) {
+float GlesRenderer::ClippedArea(const Vec2 (&quad)[4], float w, float h) {
     Vec2 buf[2][12];
     int n = 4;
     for (int i = 0; i < 4; ++i) buf[0][i] = quad[i];
@@ -63,13 +60,18 @@ float ClippedArea(const Vec2 (&quad)[4], float w, float h) {
     return std::fabs(area) * 0.5f;
 }
 
-}  // namespace
+uint32_t GlesRenderer::TextureRevision(TextureId id) const {
+    const eng::Texture* t = id && _library ? _library->Lookup(id) : nullptr;
+    return t ? t->revision : 0;
+}
 
 GlesRenderer::~GlesRenderer() {
     _textures.Release();
     if (_fontTexture) glDeleteTextures(1, &_fontTexture);
     if (_vertexBuffer) glDeleteBuffers(1, &_vertexBuffer);
     if (_indexBuffer) glDeleteBuffers(1, &_indexBuffer);
+    for (const StaticStrip& strip : _staticStrips)
+        if (strip.buffer) glDeleteBuffers(1, &strip.buffer);
     if (_ballTexture) glDeleteTextures(1, &_ballTexture);
     if (_dotTexture) glDeleteTextures(1, &_dotTexture);
     DeleteShadePrograms(_programs);
@@ -100,8 +102,9 @@ bool GlesRenderer::Init(const std::filesystem::path& fontFile, std::string& erro
     glGenBuffers(1, &_vertexBuffer);
     _textures.Init();
     // Big enough for the largest ball a phone shows without magnifying it.
-    _ballMipmapped =
-        GlesTextureCache::Upload(_ballTexture, MakeLitBallImage(kBallPictureSize), TextureWrap::Clamp, true);
+    const Image ball = MakeLitBallImage(kBallPictureSize);
+    _ballMipmapped = GlesTextureCache::Upload(_ballTexture, ball, TextureWrap::Clamp, true);
+    _ballAtlas.Init(ball);
     _dotMipmapped =
         GlesTextureCache::Upload(_dotTexture, MakeSoftDotImage(kDotPictureSize), TextureWrap::Clamp, true);
 
@@ -118,7 +121,8 @@ bool GlesRenderer::Init(const std::filesystem::path& fontFile, std::string& erro
     _batches.reserve(64);
     _stripPoints.reserve(256);
     _stripWidths.reserve(256);
-    _stripOffsets.reserve(256);
+    _stripInner.reserve(1024);
+    _stripEdges.reserve(1024);
     if (GLenum e = glGetError(); e != GL_NO_ERROR) {
         error = "GL error " + std::to_string(e) + " while setting up the renderer";
         return false;
@@ -153,8 +157,10 @@ void GlesRenderer::Render(World& world, const DrawList& list) {
         worldProj.origin = {float(_screenWidth) * 0.5f, float(_screenHeight) * 0.5f};
         worldProj.scale = float(_screenHeight) / (2.0f * camera->OrthographicSize());
     }
+    _worldProjection = worldProj;
     Projection screenProj;
     Rgba bg = camera ? camera->BackgroundColor() : Rgba::Black();
+    ++_frame;
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(_viewportX, _viewportY, _viewportWidth, _viewportHeight);
@@ -181,14 +187,21 @@ void GlesRenderer::Render(World& world, const DrawList& list) {
     }
     Flush();
     if (bars) glDisable(GL_SCISSOR_TEST);
+    // Strips that were not drawn this frame have gone (or hide): their buffers go too.
+    std::erase_if(_staticStrips, [this](const StaticStrip& s) {
+        if (s.seen == _frame) return false;
+        if (s.buffer) glDeleteBuffers(1, &s.buffer);
+        return true;
+    });
 }
 
 void GlesRenderer::Use(ShadeMode mode, GLuint texture, bool blend, bool shrink) {
     if (!_batches.empty()) {
         const Batch& b = _batches.back();
-        if (b.mode == mode && b.texture == texture && b.blend == blend && b.shrink == shrink) return;
+        if (b.mode == mode && b.texture == texture && b.blend == blend && b.shrink == shrink && !b.buffer)
+            return;
     }
-    _batches.push_back({mode, blend, shrink, texture, uint32_t(_vertices.size() / 4), 0});
+    _batches.push_back({mode, blend, shrink, texture, uint32_t(_vertices.size() / 4), 0, 0});
 }
 
 void GlesRenderer::SetShrinking(GLuint texture, bool shrink) {
@@ -207,7 +220,7 @@ void GlesRenderer::SetShrinking(GLuint texture, bool shrink) {
 }
 
 void GlesRenderer::AddQuad(const BatchVertex& a, const BatchVertex& b, const BatchVertex& c,
-                           const BatchVertex& d) {
+                           const BatchVertex& d, int countAs) {
     _vertices.push_back(a);
     _vertices.push_back(b);
     _vertices.push_back(c);
@@ -217,13 +230,13 @@ void GlesRenderer::AddQuad(const BatchVertex& a, const BatchVertex& b, const Bat
     if (_countFragments) {
         const Vec2 quad[4] = {{a.x, a.y}, {b.x, b.y}, {c.x, c.y}, {d.x, d.y}};
         const float screen = float(_screenWidth) * float(_screenHeight);
-        _stats.fragments[size_t(_batches.back().mode)] +=
+        _stats.fragments[countAs >= 0 ? size_t(countAs) : size_t(_batches.back().mode)] +=
             ClippedArea(quad, float(_screenWidth), float(_screenHeight)) / std::max(screen, 1.0f);
     }
 }
 
 void GlesRenderer::Flush() {
-    if (_vertices.empty()) return;
+    if (_batches.empty()) return;
     if (_fontTexture && _font.Revision() != _fontRevision) {
         GlesTextureCache::Upload(_fontTexture, _font.AtlasImage(), TextureWrap::Clamp, false);
         _fontRevision = _font.Revision();
@@ -244,20 +257,40 @@ void GlesRenderer::Flush() {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
     for (GLuint a = 0; a < 4; ++a) glEnableVertexAttribArray(a);
 
-    // Screen pixels to clip space.
+    // Screen pixels to clip space, and world units to clip space through the camera (which
+    // turns about z only) for static strips.
     const float kx = 2.0f / float(_screenWidth), ky = 2.0f / float(_screenHeight);
+    const Projection& w = _worldProjection;
+    const float wx[3] = {kx * w.scale * w.right.x, kx * w.scale * w.right.y,
+                         kx * (w.origin.x - w.scale * (w.right.x * w.pivot.x + w.right.y * w.pivot.y)) - 1};
+    const float wy[3] = {ky * w.scale * w.up.x, ky * w.scale * w.up.y,
+                         ky * (w.origin.y - w.scale * (w.up.x * w.pivot.x + w.up.y * w.pivot.y)) - 1};
     const ShadeProgram* current = nullptr;
+    int currentSpace = -1;
+    GLuint currentBuffer = _vertexBuffer;
     GLuint boundTexture = 0;
     int blending = -1;
     auto stride = GLsizei(sizeof(BatchVertex));
     for (const Batch& batch : _batches) {
         if (batch.quadCount == 0) continue;
         const ShadeProgram& program = _programs[size_t(batch.mode)];
-        if (current != &program) {
-            glUseProgram(program.program);
-            glUniform3f(program.toClipX, kx, 0, -1);
-            glUniform3f(program.toClipY, 0, ky, -1);
+        const int space = batch.buffer ? 1 : 0;
+        if (current != &program || currentSpace != space) {
+            if (current != &program) glUseProgram(program.program);
+            if (space) {
+                glUniform3f(program.toClipX, wx[0], wx[1], wx[2]);
+                glUniform3f(program.toClipY, wy[0], wy[1], wy[2]);
+            } else {
+                glUniform3f(program.toClipX, kx, 0, -1);
+                glUniform3f(program.toClipY, 0, ky, -1);
+            }
             current = &program;
+            currentSpace = space;
+        }
+        const GLuint buffer = batch.buffer ? batch.buffer : _vertexBuffer;
+        if (buffer != currentBuffer) {
+            glBindBuffer(GL_ARRAY_BUFFER, buffer);
+            currentBuffer = buffer;
         }
         if (batch.texture && batch.texture != boundTexture) {
             glBindTexture(GL_TEXTURE_2D, batch.texture);

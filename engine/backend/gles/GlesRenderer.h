@@ -12,9 +12,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "engine/backend/gles/GlesBallAtlas.h"
 #include "engine/backend/gles/GlesShaders.h"
 #include "engine/backend/gles/GlesTextureCache.h"
 #include "engine/backend/gles/SdfFont.h"
@@ -94,6 +96,28 @@ private:
         GLuint texture;  // 0 for Flat and Ball
         uint32_t firstQuad;
         uint32_t quadCount;
+        GLuint buffer = 0;  // 0: this frame's quads, in pixels; else a static strip's, in world units
+    };
+    // How a strip is drawn: its texture (null: flat), colour, and whether it reads mipmaps.
+    struct StripLook {
+        const GlesTexture* texture;
+        Rgba tint;
+        bool shrink;
+    };
+    // A track strip's quads, kept in a buffer of their own while the strip stays the same.
+    struct StaticStrip {
+        uint64_t source = 0;
+        uint32_t revision = 0, textureRevision = 0;
+        float pixelsPerUnit = 0;
+        Rgba color;
+        TextureId texture;
+        Vec2 tiling, offset;
+        GLuint buffer = 0, gl = 0;
+        ShadeMode mode = ShadeMode::Flat;
+        bool shrink = false, innerOpaque = false;
+        uint32_t innerQuads = 0, edgeQuads = 0;  // the middle first, then the edges
+        float fragments = 0;
+        uint64_t seen = 0;
     };
 
     // A library texture on the GPU, or null for none.
@@ -101,13 +125,22 @@ private:
     void Use(ShadeMode mode, GLuint texture, bool blend, bool shrink = false);
     // Makes `texture` (bound on the active unit) read its mipmaps or not.
     void SetShrinking(GLuint texture, bool shrink);
-    void AddQuad(const BatchVertex& a, const BatchVertex& b, const BatchVertex& c, const BatchVertex& d);
+    // `countAs` files its fragments under another ShadeMode than the batch's (-1: the batch's).
+    void AddQuad(const BatchVertex& a, const BatchVertex& b, const BatchVertex& c, const BatchVertex& d,
+                 int countAs = -1);
 
     void EmitItem(const DrawList& list, const DrawItem& item, const Projection& proj);
     void EmitRect(const DrawItem& item, const Projection& proj, bool ball, const Rgba& color);
     // A rectangle whose texture changes along v only, as bands of vertex colours.
     void EmitBands(const DrawItem& item, const GlesTexture& texture, Vec2 center, Vec2 ax, Vec2 ay);
     void EmitStrip(const DrawList& list, const DrawItem& item, const Projection& proj);
+    void EmitStaticStrip(const DrawList& list, const DrawItem& item, const Projection& proj);
+    StripLook LookOf(const DrawItem& item, float widthPx, float pixelsPerUnit);
+    void BuildStrip(std::span<const DrawVertex> points, const DrawItem& item, const Projection& proj,
+                    float pixels, const StripLook& look);
+    uint32_t TextureRevision(TextureId id) const;
+    // The area of a convex quad inside the rectangle (0, 0) to (w, h).
+    static float ClippedArea(const Vec2 (&quad)[4], float w, float h);
     void EmitParticles(const DrawList& list, const DrawItem& item, const Projection& proj);
     void EmitText(const DrawList& list, const DrawItem& item, const Projection& proj);
     void Flush();
@@ -116,6 +149,7 @@ private:
     GLuint _vertexBuffer = 0, _indexBuffer = 0;
     GlesTextureCache _textures;
     GLuint _ballTexture = 0, _dotTexture = 0;
+    GlesBallAtlas _ballAtlas;
     bool _ballMipmapped = false, _dotMipmapped = false;
     static constexpr int kBallPictureSize = 128, kDotPictureSize = 64;
     std::vector<std::pair<GLuint, bool>> _shrinking;  // textures now reading their mipmaps
@@ -129,7 +163,11 @@ private:
     std::vector<Batch> _batches;
     std::vector<Vec2> _stripPoints;  // a strip's points in pixels, reused
     std::vector<float> _stripWidths;
-    std::vector<Vec2> _stripOffsets;
+    std::vector<BatchVertex> _stripInner, _stripEdges;
+    std::vector<StaticStrip> _staticStrips;
+    std::vector<DrawVertex> _simplified;
+    Projection _worldProjection;
+    uint64_t _frame = 0;
     int _viewportX = 0, _viewportY = 0, _viewportWidth = 0, _viewportHeight = 0;
     int _screenWidth = 0, _screenHeight = 0;
     Rgba _ambient;

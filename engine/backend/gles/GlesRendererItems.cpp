@@ -48,7 +48,11 @@ void GlesRenderer::EmitItem(const DrawList& list, const DrawItem& item, const Pr
         case DrawKind::TrackStrip:
         case DrawKind::Line:
         case DrawKind::Trail:
-            EmitStrip(list, item, proj);
+            // A strip that stays the same is built once, in world units, and kept.
+            if (item.revision && item.space == DrawSpace::World)
+                EmitStaticStrip(list, item, proj);
+            else
+                EmitStrip(list, item, proj);
             break;
         case DrawKind::Particles:
             EmitParticles(list, item, proj);
@@ -90,6 +94,22 @@ void GlesRenderer::EmitRect(const DrawItem& item, const Projection& proj, bool b
     if (ball) {
         // Balls read their picture by the shape's position; its edge shows what is behind.
         const bool shrink = float(kBallPictureSize) > 2 * std::max(std::min(widthPx, heightPx), 1.0f);
+        Vec2 lit0, lit1;
+        if (!tex && !shrink &&
+            _ballAtlas.Find(Byte(tint.r), Byte(tint.g), Byte(tint.b), _frame, lit0, lit1)) {
+            // Already lit in its colour: a plain textured quad.
+            Use(ShadeMode::Textured, _ballAtlas.TextureId(), true);
+            const Rgba fade{1, 1, 1, tint.a};
+            auto vertex = [&](float sx, float sy) {
+                return Vertex(corner(sx, sy),
+                              {lit0.x + (lit1.x - lit0.x) * (sx + 1) * 0.5f,
+                               lit0.y + (lit1.y - lit0.y) * (sy + 1) * 0.5f},
+                              fade, 0, 0, 0);
+            };
+            const int asBall = int(ShadeMode::Ball);
+            AddQuad(vertex(-1, -1), vertex(1, -1), vertex(1, 1), vertex(-1, 1), asBall);
+            return;
+        }
         Use(tex ? ShadeMode::PaintedBall : ShadeMode::Ball, tex ? tex->id : 0, true, shrink);
         auto vertex = [&](float sx, float sy) { return Vertex(corner(sx, sy), uv(sx, sy), tint, sx, sy, 0); };
         AddQuad(vertex(-1, -1), vertex(1, -1), vertex(1, 1), vertex(-1, 1));
@@ -141,32 +161,143 @@ void GlesRenderer::EmitBands(const DrawItem& item, const GlesTexture& tex, Vec2 
     }
 }
 
+GlesRenderer::StripLook GlesRenderer::LookOf(const DrawItem& item, float widthPx, float pixelsPerUnit) {
+    StripLook look{Texture(item.texture), item.color, false};
+    if (look.texture && look.texture->solid) {
+        look.tint = look.tint * look.texture->solidColor;
+        look.texture = nullptr;
+    }
+    if (look.texture && look.texture->mipmapped) {
+        // Along: the texture repeats once per unit of length times the tiling; across: once.
+        look.shrink =
+            float(look.texture->width) * std::fabs(item.textureTiling.x) >
+                2 * std::max(pixelsPerUnit, 1e-3f) ||
+            float(look.texture->height) * std::fabs(item.textureTiling.y) > 2 * std::max(widthPx, 1.0f);
+    }
+    return look;
+}
+
 void GlesRenderer::EmitStrip(const DrawList& list, const DrawItem& item, const Projection& proj) {
     std::span<const DrawVertex> points = list.Vertices(item);
     if (points.size() < 2 || item.color.a <= 0) return;
+    float thinnest = points[0].width;
+    for (const DrawVertex& v : points) thinnest = std::min(thinnest, std::fabs(v.width));
+    const StripLook look = LookOf(item, thinnest * proj.scale, proj.scale);
+    BuildStrip(points, item, proj, 1, look);
+    Use(look.texture ? ShadeMode::Textured : ShadeMode::Flat, look.texture ? look.texture->id : 0, true,
+        look.shrink);
+    for (const std::vector<BatchVertex>* part : {&_stripInner, &_stripEdges})
+        for (size_t q = 0; q + 3 < part->size(); q += 4)
+            AddQuad((*part)[q], (*part)[q + 1], (*part)[q + 2], (*part)[q + 3]);
+}
+
+void GlesRenderer::EmitStaticStrip(const DrawList& list, const DrawItem& item, const Projection& proj) {
+    std::span<const DrawVertex> points = list.Vertices(item);
+    if (points.size() < 2 || item.color.a <= 0) return;
+    auto it = std::find_if(_staticStrips.begin(), _staticStrips.end(),
+                           [&](const StaticStrip& s) { return s.source == item.source; });
+    if (it == _staticStrips.end()) {
+        _staticStrips.push_back({});
+        it = _staticStrips.end() - 1;
+        it->source = item.source;
+    }
+    StaticStrip& strip = *it;
+    strip.seen = _frame;
+    const bool same = strip.buffer && strip.revision == item.revision && strip.pixelsPerUnit == proj.scale &&
+                      strip.color == item.color && strip.texture == item.texture &&
+                      strip.tiling == item.textureTiling && strip.offset == item.textureOffset &&
+                      strip.textureRevision == TextureRevision(item.texture);
+    if (!same) {
+        float thinnest = points[0].width;
+        for (const DrawVertex& v : points) thinnest = std::min(thinnest, std::fabs(v.width));
+        const StripLook look = LookOf(item, thinnest * proj.scale, proj.scale);
+        // In world units: the camera's placement is applied as the buffer is drawn.
+        Projection world;
+        world.scale = 1;
+        // Points that lie within a quarter pixel of the line through their neighbours add
+        // nothing but thin quads, which a software GL shades at a good extra cost.
+        const float tolerance = 0.25f / std::max(proj.scale, 1e-3f);
+        _simplified.clear();
+        size_t anchor = 0;
+        _simplified.push_back(points[0]);
+        while (anchor + 1 < points.size()) {
+            size_t end = anchor + 1;
+            for (size_t next = end + 1; next < points.size(); ++next) {
+                const Vec3 a = points[anchor].position, b = points[next].position;
+                const Vec3 ab = b - a;
+                const float len2 = Vec3::Dot(ab, ab);
+                bool straight = len2 > 0 && points[next].width == points[anchor].width &&
+                                points[next].color == points[anchor].color;
+                for (size_t k = anchor + 1; k < next && straight; ++k) {
+                    const Vec3 ak = points[k].position - a;
+                    const float t = Vec3::Dot(ak, ab) / len2;
+                    const Vec3 off = ak - ab * t;
+                    straight = t > 0 && t < 1 && Vec3::Dot(off, off) <= tolerance * tolerance &&
+                               points[k].width == points[anchor].width &&
+                               points[k].color == points[anchor].color;
+                }
+                if (!straight) break;
+                end = next;
+            }
+            _simplified.push_back(points[end]);
+            anchor = end;
+        }
+        BuildStrip(_simplified, item, world, proj.scale, look);
+        strip.revision = item.revision;
+        strip.pixelsPerUnit = proj.scale;
+        strip.color = item.color;
+        strip.texture = item.texture;
+        strip.textureRevision = TextureRevision(item.texture);
+        strip.tiling = item.textureTiling;
+        strip.offset = item.textureOffset;
+        strip.gl = look.texture ? look.texture->id : 0;
+        strip.mode = look.texture ? ShadeMode::Textured : ShadeMode::Flat;
+        strip.shrink = look.shrink;
+        strip.innerOpaque = look.tint.a >= 1 && (!look.texture || look.texture->opaque);
+        strip.innerQuads = uint32_t(_stripInner.size() / 4);
+        strip.edgeQuads = uint32_t(_stripEdges.size() / 4);
+        _stripInner.insert(_stripInner.end(), _stripEdges.begin(), _stripEdges.end());
+        if (!strip.buffer) glGenBuffers(1, &strip.buffer);
+        glBindBuffer(GL_ARRAY_BUFFER, strip.buffer);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_stripInner.size() * sizeof(BatchVertex)),
+                     _stripInner.data(), GL_STATIC_DRAW);
+        // Fragments as the strip covers the screen now; the camera's small moves leave it near.
+        strip.fragments = 0;
+        const float screen = std::max(float(_screenWidth) * float(_screenHeight), 1.0f);
+        for (size_t q = 0; q + 3 < _stripInner.size(); q += 4) {
+            Vec2 quad[4];
+            for (int k = 0; k < 4; ++k) {
+                const BatchVertex& v = _stripInner[q + size_t(k)];
+                quad[k] = proj.Point({v.x, v.y, item.position.z});
+            }
+            strip.fragments += ClippedArea(quad, float(_screenWidth), float(_screenHeight)) / screen;
+        }
+    }
+    // The whole middle hides what is under it; only the fading edges blend.
+    _batches.push_back(
+        {strip.mode, !strip.innerOpaque, strip.shrink, strip.gl, 0, strip.innerQuads, strip.buffer});
+    _batches.push_back(
+        {strip.mode, true, strip.shrink, strip.gl, strip.innerQuads, strip.edgeQuads, strip.buffer});
+    _stats.quads += int(strip.innerQuads + strip.edgeQuads);
+    if (_countFragments) _stats.fragments[size_t(strip.mode)] += strip.fragments;
+}
+
+// Quads of a strip into _stripInner (the whole middle) and _stripEdges (the fading edges),
+// in the projection's units, of which `pixels` make a pixel.
+void GlesRenderer::BuildStrip(std::span<const DrawVertex> points, const DrawItem& item,
+                              const Projection& proj, float pixels, const StripLook& look) {
+    _stripInner.clear();
+    _stripEdges.clear();
     _stripPoints.clear();
     _stripWidths.clear();
     for (const DrawVertex& v : points) {
         _stripPoints.push_back(proj.Point(v.position));
         _stripWidths.push_back(std::fabs(v.width) * proj.scale);
     }
-    const GlesTexture* tex = Texture(item.texture);
-    Rgba tint = item.color;
-    if (tex && tex->solid) {
-        tint = tint * tex->solidColor;
-        tex = nullptr;
-    }
-    bool shrink = false;
-    if (tex && tex->mipmapped) {
-        // Along: the texture repeats once per unit of length times the tiling; across: once.
-        float thinnest = *std::min_element(_stripWidths.begin(), _stripWidths.end());
-        shrink = float(tex->width) * std::fabs(item.textureTiling.x) > 2 * std::max(proj.scale, 1e-3f) ||
-                 float(tex->height) * std::fabs(item.textureTiling.y) > 2 * std::max(thinnest, 1.0f);
-    }
-    Use(tex ? ShadeMode::Textured : ShadeMode::Flat, tex ? tex->id : 0, true, shrink);
-
+    const GlesTexture* tex = look.texture;
+    const Rgba tint = look.tint;
     const size_t n = _stripPoints.size();
-    constexpr float kMinSegment = 1e-3f;  // pixels
+    const float kMinSegment = 1e-3f / pixels;
     auto direction = [&](size_t from, size_t to, Vec2& out) {
         Vec2 d{_stripPoints[to].x - _stripPoints[from].x, _stripPoints[to].y - _stripPoints[from].y};
         float len = std::sqrt(d.x * d.x + d.y * d.y);
@@ -196,9 +327,10 @@ void GlesRenderer::EmitStrip(const DrawList& list, const DrawItem& item, const P
     };
     // How far in from each edge the strip is whole: its edges fade out over a pixel and a half
     // (a thin line fades from its middle).
+    const float feather = 1.5f / pixels;
     auto innerAt = [&](size_t i) {
         float half = _stripWidths[i] * 0.5f;
-        return half > 1.5f ? (half - 1.5f) / half : 0.0f;
+        return half > feather ? (half - feather) / half : 0.0f;
     };
 
     Vec2 prevOffset{};
@@ -235,10 +367,11 @@ void GlesRenderer::EmitStrip(const DrawList& list, const DrawItem& item, const P
                 const Rgba& b0 = lane == 0 ? cb0 : cb;
                 const Rgba& b1 = lane == 2 ? cb0 : cb;
                 float sa0 = sidesA[lane], sa1 = sidesA[lane + 1], sb0 = sidesB[lane], sb1 = sidesB[lane + 1];
-                AddQuad(Vertex(at(a, prevOffset, sa0), uv(va.u, across(sa0)), a0, 0, 0, 0),
-                        Vertex(at(b, nextOffset, sb0), uv(vb.u, across(sb0)), b0, 0, 0, 0),
-                        Vertex(at(b, nextOffset, sb1), uv(vb.u, across(sb1)), b1, 0, 0, 0),
-                        Vertex(at(a, prevOffset, sa1), uv(va.u, across(sa1)), a1, 0, 0, 0));
+                std::vector<BatchVertex>& to = lane == 1 ? _stripInner : _stripEdges;
+                to.push_back(Vertex(at(a, prevOffset, sa0), uv(va.u, across(sa0)), a0, 0, 0, 0));
+                to.push_back(Vertex(at(b, nextOffset, sb0), uv(vb.u, across(sb0)), b0, 0, 0, 0));
+                to.push_back(Vertex(at(b, nextOffset, sb1), uv(vb.u, across(sb1)), b1, 0, 0, 0));
+                to.push_back(Vertex(at(a, prevOffset, sa1), uv(va.u, across(sa1)), a1, 0, 0, 0));
             }
         }
         prevOffset = nextOffset;

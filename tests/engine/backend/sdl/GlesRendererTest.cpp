@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "OffscreenFixture.h"
 #include "engine/core/Log.h"
@@ -53,6 +55,57 @@ TEST_F(GlesRendererTest, BallsShowTheirColourAtTheirPlaceAndTheBackgroundElsewhe
     }
     EXPECT_TRUE(Near(PixelAt({-4.5f, 8, 0}), kBackground));
     EXPECT_TRUE(Near(PixelAt({4, 0, 0}), kBackground));
+}
+
+// More colours than the renderer keeps lit balls of: every ball still shows its own.
+TEST_F(GlesRendererTest, ManyBallColoursInOneFrameEachShowTheirOwn) {
+    std::vector<std::pair<Vec3, Rgba>> balls;
+    for (int i = 0; i < 96; ++i) {
+        Vec3 at{-4.5f + float(i % 8) * 1.3f, -8.5f + float(i / 8) * 1.5f, 0};
+        Rgba c = Rgba::FromHsv(float(i) / 96.0f, 0.8f, 0.9f);
+        AddMesh(*world, MeshKind::Circle, at, {1.1f, 1.1f}, c);
+        balls.push_back({at, c});
+    }
+    for (int f = 0; f < 2; ++f) {
+        Frame();
+        for (const auto& [at, c] : balls) {
+            // The centre is lit a little but keeps the hue.
+            float h, s, v, hc, sc, vc;
+            PixelAt(at).ToHsv(h, s, v);
+            c.ToHsv(hc, sc, vc);
+            float dh = std::fabs(h - hc);
+            EXPECT_LT(std::min(dh, 1 - dh), 0.04f) << "ball at " << at.x << ", " << at.y << " frame " << f;
+        }
+    }
+}
+
+// The track is built once in world units; it follows the camera and its own moves.
+TEST_F(GlesRendererTest, TrackStripFollowsTheCameraAndItsTransform) {
+    SceneObject& o = world->CreateObject("track");
+    auto& strip = o.AddComponent<MeshRenderer>(MeshKind::TrackStrip);
+    std::vector<Vec3> points;
+    for (int i = 0; i <= 20; ++i) points.push_back({-4 + 0.4f * float(i), 0, 0});
+    strip.SetStripPoints(points);
+    strip.SetStripWidth(1.0f);
+    strip.GetMaterial().SetColor({0, 1, 0});
+    struct Step {
+        const char* change;
+        Vec3 trackAt, cameraAt;
+    } steps[] = {{"as built", {0, 0, 0}, {0, 0, -10}},
+                 {"camera moved", {0, 0, 0}, {0, 3, -10}},
+                 {"track moved", {0, -4, 0}, {0, 3, -10}},
+                 {"both back", {0, 0, 0}, {0, 0, -10}}};
+    for (const Step& step : steps) {
+        o.GetTransform().SetPosition(step.trackAt);
+        camera->GetTransform().SetPosition(step.cameraAt);
+        Frame();
+        const float y = step.trackAt.y;
+        EXPECT_TRUE(Near(PixelAt({0, y, 0}), {0, 1, 0})) << step.change;
+        EXPECT_TRUE(Near(PixelAt({-3, y + 0.3f, 0}), {0, 1, 0})) << step.change;
+        EXPECT_TRUE(Near(PixelAt({0, y + 1.0f, 0}), kBackground)) << step.change;
+        EXPECT_TRUE(Near(PixelAt({0, y - 1.0f, 0}), kBackground)) << step.change;
+        EXPECT_TRUE(Near(PixelAt({4.6f, y, 0}), kBackground)) << step.change;
+    }
 }
 
 TEST_F(GlesRendererTest, SaturationAndBrightnessChangeTheBall) {
