@@ -3,6 +3,7 @@
 // before the first frame, then one frame of the run per animation frame. Each level's end
 // prints the summary line on the console; window.bubbletrack.summary() returns it at any time.
 #include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
 
 #include <cstdlib>
 #include <memory>
@@ -25,6 +26,7 @@
 #include "engine/input/Keyboard.h"
 #include "engine/settings/SettingsStore.h"
 #include "game/flow/DebugOptions.h"
+#include "game/flow/UserInterfaceManager.h"
 
 EM_JS(void, bt_tell_page, (const char* what, const char* message), {
     const page = window.bubbletrackPage;
@@ -35,7 +37,6 @@ EM_JS(void, bt_tell_page, (const char* what, const char* message), {
 namespace {
 
 constexpr const char* kDataDir = "/data";
-constexpr const char* kFontFile = "/fonts/DejaVuSans-Bold.ttf";
 
 struct WebRun {
     bt::WebQuery query;
@@ -76,8 +77,10 @@ void Frame(void*) {
 void Start(void*) {
     WebRun& w = *g_run;
     eng::WebPlatformConfig config;
-    config.fontFile = kFontFile;
     if (w.query.fixed) config.fixedFrameSeconds = 1.0f / 60;
+    // Multisampling costs a phone's GPU four times the pixels; at two device pixels to a CSS
+    // pixel and more the edges are smooth enough without it.
+    config.antialias = emscripten_get_device_pixel_ratio() < 2;
     std::string error;
     w.platform = eng::WebPlatform::Create(config, error);
     if (!w.platform) {
@@ -130,6 +133,25 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bt_web_summary() {
     return g_run->summaryJson.c_str();
 }
 
+// The screen the game shows over the field, for scripts that wait for a panel.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* bt_web_screen() {
+    UserInterfaceManager* ui = UserInterfaceManager::Instance();
+    if (!ui) return "loading";
+    switch (ui->CurrentScreen()) {
+        case UserInterfaceManager::Screen::None:
+            return "none";
+        case UserInterfaceManager::Screen::TapToPlay:
+            return "tapToPlay";
+        case UserInterfaceManager::Screen::PreLevel:
+            return "preLevel";
+        case UserInterfaceManager::Screen::Win:
+            return "win";
+        case UserInterfaceManager::Screen::Lose:
+            return "lose";
+    }
+    return "none";
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE int bt_web_storage_busy() {
     return eng::WebStorage::Busy() ? 1 : 0;
 }
@@ -143,6 +165,8 @@ EM_JS(const char*, bt_page_query, (), { return stringToNewUTF8(location.search);
 // What scripts and tests of the page call.
 EM_JS(void, bt_expose_page_api, (), {
     window.bubbletrack = {summary : function(){return JSON.parse(UTF8ToString(_bt_web_summary())); },
+        screen : function() {
+    return UTF8ToString(_bt_web_screen()); },
         storageBusy : function() {
     return _bt_web_storage_busy() != 0; },
         audioState : function() {

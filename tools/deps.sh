@@ -9,6 +9,8 @@ BT_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libgles-dev libegl-dev
 # The browser version (./play --web) and its tests (tools/web); npm is added where no
 # nodejs package brought its own (bt_ensure_npm).
 BT_WEB_PACKAGES=(chromium emscripten nodejs python3-fonttools)
+# The readers' fuzz targets (tools/fuzz): clang's libFuzzer and sanitizer runtimes.
+BT_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 
 bt_missing_packages() {
     local missing=()

@@ -17,7 +17,7 @@ best_native=0
 best_wasm=0
 for round in 1 2 3; do
     n=$(speed build/rel/app/bubbletrack)
-    w=$(speed node --no-experimental-fetch build/web/tools/web/bubbletrack-node.js)
+    w=$(speed node --no-experimental-fetch build/web-wasm/tools/web/bubbletrack-node.js)
     echo "round $round: native $n, wasm $w times real time"
     [ "$n" -gt "$best_native" ] && best_native=$n
     [ "$w" -gt "$best_wasm" ] && best_wasm=$w

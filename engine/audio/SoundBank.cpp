@@ -65,7 +65,7 @@ void SoundBank::Load(const std::filesystem::path& recipeFile, const std::filesys
     }
     for (const auto& [name, recipe] : set.recipes)
         if (!_clips.count(name)) _clips[name] = {SynthesizeClip(recipe, _sampleRate), ClipOrigin::Recipe};
-    for (const auto& [name, why] : set.broken)
+    for (const auto& [name, reason] : set.broken)
         if (!_clips.count(name))
             _clips[name] = {AudioClip::Silent(name, 0.05f, _sampleRate), ClipOrigin::Silent};
 }

@@ -63,6 +63,16 @@ void World::RunPhase(Phase p) {
     for (size_t i = 0; i < list.size(); ++i) list[i]->RunPhase(*this, p);
 }
 
+void World::StartPending() {
+    // Starts may make components that start in turn (a level placing its track); a few rounds
+    // reach them all, and a chain that keeps making more waits for the next frame.
+    for (int round = 0; round < 4 && !_startQueue.empty(); ++round) {
+        const size_t before = _startQueue.size();
+        StartNewComponents();
+        if (_startQueue.size() >= before) break;
+    }
+}
+
 void World::StartNewComponents() {
     size_t n = _startQueue.size();
     for (size_t i = 0; i < n; ++i) {

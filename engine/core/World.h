@@ -48,6 +48,10 @@ public:
 
     // One frame of `rawSeconds` of real time (capped and scaled by the clock).
     void Step(float rawSeconds);
+    // Runs the start hook of every component still waiting for it, and of those that these
+    // starts make, now instead of at the next update pass. A scene built at the end of a
+    // frame calls it, so that its first drawn frame shows it set up.
+    void StartPending();
 
     FrameClock& Clock() { return _clock; }
     const FrameClock& Clock() const { return _clock; }

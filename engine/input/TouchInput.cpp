@@ -76,21 +76,12 @@ void TouchInput::Play(const ScriptedFinger& script) {
 }
 
 TouchInput::ListenerId TouchInput::Subscribe(FingerEvent event, Handler handler, Component* owner) {
-    Listener l{_nextListenerId++, event, std::move(handler), Ref<Component>(owner), owner != nullptr, false};
-    ListenerId id = l.id;
-    // Adding to the list being walked could move the handler that is running.
-    (_dispatchDepth > 0 ? _addedDuringDispatch : _listeners).push_back(std::move(l));
-    return id;
+    return _listeners[size_t(event)].Subscribe(std::move(handler), owner);
 }
 
 void TouchInput::Unsubscribe(ListenerId id) {
-    for (auto* list : {&_listeners, &_addedDuringDispatch})
-        for (Listener& l : *list)
-            if (l.id == id && !l.removed) {
-                l.removed = true;
-                _needsCompact = true;
-            }
-    if (_dispatchDepth == 0) Compact();
+    for (Signal<const Finger&>& signal : _listeners)
+        if (signal.Unsubscribe(id)) return;
 }
 
 const Finger* TouchInput::FindFinger(int fingerId) const {
@@ -217,28 +208,7 @@ void TouchInput::ApplyUp(const RawEvent& e, uint64_t frame) {
 }
 
 void TouchInput::Dispatch(FingerEvent event, const Finger& finger) {
-    ++_dispatchDepth;
-    for (size_t i = 0; i < _listeners.size(); ++i) {
-        Listener& l = _listeners[i];
-        if (l.removed || l.event != event) continue;
-        if (l.hasOwner && !l.owner) {
-            l.removed = true;
-            _needsCompact = true;
-            continue;
-        }
-        l.handler(finger);
-    }
-    if (--_dispatchDepth == 0) {
-        for (Listener& l : _addedDuringDispatch) _listeners.push_back(std::move(l));
-        _addedDuringDispatch.clear();
-        Compact();
-    }
-}
-
-void TouchInput::Compact() {
-    if (!_needsCompact) return;
-    std::erase_if(_listeners, [](const Listener& l) { return l.removed; });
-    _needsCompact = false;
+    _listeners[size_t(event)].Raise(finger);
 }
 
 }  // namespace eng

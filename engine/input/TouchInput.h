@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Signal.h"
 #include "engine/core/World.h"
 #include "engine/input/Finger.h"
 #include "engine/input/ScriptedFinger.h"
@@ -33,7 +34,7 @@ public:
     static constexpr uint64_t kWarningWindowFrames = 60;
 
     using Handler = std::function<void(const Finger&)>;
-    using ListenerId = uint64_t;
+    using ListenerId = SignalId;
     using OverGuiTest = std::function<bool(Vec2 screenPosition)>;
     // Sees every raw event as it is applied, with the frame: what a recording keeps.
     using RawObserver = std::function<void(uint64_t frame, int fingerId, TouchPhase phase, Vec2 position)>;
@@ -80,21 +81,12 @@ private:
         uint64_t frame;
         RawEvent event;
     };
-    struct Listener {
-        ListenerId id;
-        FingerEvent event;
-        Handler handler;
-        Ref<Component> owner;
-        bool hasOwner;
-        bool removed;
-    };
 
     void Apply(const RawEvent& e, uint64_t frame);
     void ApplyDown(const RawEvent& e, uint64_t frame);
     void ApplyUp(const RawEvent& e, uint64_t frame);
     Finger* Find(int fingerId);
     void Dispatch(FingerEvent event, const Finger& finger);
-    void Compact();
     void Warn(const std::string& what);
 
     World& _world;
@@ -103,15 +95,12 @@ private:
     std::vector<RawEvent> _batch;  // the frame's events being applied; kept to reuse its storage
     std::vector<int> _updateIds;
     std::vector<ScriptedEvent> _scripted;  // sorted by frame
-    std::vector<Listener> _listeners;
-    std::vector<Listener> _addedDuringDispatch;
-    int _dispatchDepth = 0;
-    bool _needsCompact = false;
+    // One signal per finger event, in the enum's order.
+    Signal<const Finger&> _listeners[3];
     bool _warnedQueueFull = false;
     uint64_t _warningWindow = ~uint64_t(0);
     int _warningsInWindow = 0;
     int _warningsLeftOut = 0;
-    ListenerId _nextListenerId = 1;
     OverGuiTest _overGui;
     RawObserver _rawObserver;
 };

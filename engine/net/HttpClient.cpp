@@ -2,8 +2,12 @@
 #include "engine/net/HttpClient.h"
 
 #include <curl/curl.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <mutex>
 
 #include "engine/net/HttpRequest.h"
@@ -30,6 +34,58 @@ std::string NoProxyList() {
         }
     }
     return list;
+}
+
+// The certificate bundle takes tens of milliseconds to parse, and libcurl would do it on the
+// game thread at every client's first TLS handshake. It is parsed once per process on a
+// thread of its own instead, and each handshake is handed the finished store.
+struct CertificateStoreHolder {
+    std::shared_future<X509_STORE*> store;
+    // Freed at exit (the handshakes hold references of their own while they last).
+    ~CertificateStoreHolder() {
+        if (store.valid())
+            if (X509_STORE* s = store.get()) X509_STORE_free(s);
+    }
+};
+
+std::shared_future<X509_STORE*>& CertificateStore() {
+    static CertificateStoreHolder holder;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        holder.store = std::async(std::launch::async, []() -> X509_STORE* {
+                           const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+                           const char* file =
+                               info && info->cainfo ? info->cainfo : X509_get_default_cert_file();
+                           const char* dir = info && info->capath ? info->capath : nullptr;
+                           X509_STORE* s = X509_STORE_new();
+                           if (!s) return nullptr;
+                           // A bundle that does not load leaves the store empty: every handshake
+                           // then fails its verification, with libcurl's error, rather than going
+                           // unchecked.
+                           if (file) (void)X509_STORE_load_file(s, file);
+                           if (dir) (void)X509_STORE_load_path(s, dir);
+                           return s;
+                       }).share();
+    });
+    return holder.store;
+}
+
+bool CertificatesReady() {
+    return CertificateStore().wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+CURLcode UseCertificateStore(CURL*, void* sslContext, void*) {
+    if (X509_STORE* s = CertificateStore().get())
+        SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(sslContext), s);
+    return CURLE_OK;
+}
+
+bool IsHttps(std::string_view url) {
+    constexpr std::string_view kScheme = "https:";
+    if (url.size() < kScheme.size()) return false;
+    for (size_t i = 0; i < kScheme.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(url[i])) != kScheme[i]) return false;
+    return true;
 }
 
 std::string_view TrimLineEnd(std::string_view s) {
@@ -117,8 +173,17 @@ HttpRequestId HttpClient::PostForm(std::string_view url, const std::vector<FormF
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &r);
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Request::OnHeader);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, &r);
-    if (curl_multi_add_handle(static_cast<CURLM*>(_multi), e) != CURLM_OK)
-        Finish(r, false, 0, "The HTTP client could not start the request");
+    // A redirect may lead to https, so every request takes the shared store; libcurl is kept
+    // from loading the bundle itself.
+    CertificateStore();
+    curl_easy_setopt(e, CURLOPT_CAINFO, nullptr);
+    curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
+    curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &UseCertificateStore);
+    if (IsHttps(address) && !CertificatesReady()) {
+        r.waitsForCertificates = true;  // Poll starts it once the store is ready
+        return id;
+    }
+    Start(r);
     return id;
 }
 
@@ -134,9 +199,18 @@ void HttpClient::Finish(Request& r, bool ok, long status, std::string error) {
     r.result = {ok, status, std::move(error), std::move(r.reply)};
 }
 
+void HttpClient::Start(Request& r) {
+    r.waitsForCertificates = false;
+    if (curl_multi_add_handle(static_cast<CURLM*>(_multi), r.easy) != CURLM_OK)
+        Finish(r, false, 0, "The HTTP client could not start the request");
+}
+
 void HttpClient::Poll() {
     if (!_multi || PendingCount() == 0) return;
     auto* multi = static_cast<CURLM*>(_multi);
+    if (CertificatesReady())
+        for (auto& [id, r] : _requests)
+            if (r->waitsForCertificates && !r->done) Start(*r);
     int running = 0;
     curl_multi_perform(multi, &running);
 
@@ -174,6 +248,14 @@ void HttpClient::RunPhase(World&, Phase) {
 
 void HttpClient::WaitForActivity(int ms) {
     if (!_multi || PendingCount() == 0) return;
+    if (!CertificatesReady()) {
+        bool waiting = false;
+        for (const auto& [id, r] : _requests) waiting = waiting || (r->waitsForCertificates && !r->done);
+        if (waiting) {
+            CertificateStore().wait_for(std::chrono::milliseconds(ms));
+            return;
+        }
+    }
     curl_multi_poll(static_cast<CURLM*>(_multi), nullptr, 0, ms, nullptr);
 }
 

@@ -95,6 +95,7 @@ private:
     struct Request;
 
     void SetWaiter(HttpRequestId id, TaskHandle waiter);
+    void Start(Request& request);
     void Finish(Request& request, bool ok, long status, std::string error);
     void ResumeWaiter(HttpRequestId id);
 

@@ -70,8 +70,8 @@ HttpRequestId HttpClient::PostForm(std::string_view url, const std::vector<FormF
     attr.userData = &r;
     attr.onsuccess = Request::OnAnswer;
     attr.onerror = Request::OnAnswer;
-    std::string address(url);
-    r.fetch = emscripten_fetch(&attr, address.c_str());
+    r.url = url;
+    r.fetch = emscripten_fetch(&attr, r.url.c_str());
     if (!r.fetch) Finish(r, false, 0, "The HTTP client could not start the request");
     return id;
 }
@@ -93,10 +93,10 @@ void HttpClient::Poll() {
         Request& r = *owned;
         if (r.done || !r.settled) continue;
         if (r.status == 0) {
-            // The browser tells a page nothing more about a request it refused or could not send.
-            std::string why = r.statusText.empty() ? "" : " (" + r.statusText + ")";
+            // The browser tells a page nothing more about a request it refused or could not send
+            // (and leaves the status text as it was).
             Log::Warning(
-                "HttpClient: no answer to a form post" + why +
+                "HttpClient: no answer to the form post to " + r.url +
                 "; a post to another site needs that site's CORS headers (Access-Control-Allow-Origin)");
             Finish(r, false, 0, "No answer from the server (offline, refused, or blocked by CORS)");
         } else if (r.status >= 400) {

@@ -25,6 +25,7 @@ struct HttpClient::Request {
 
 #if defined(__EMSCRIPTEN__)
     emscripten_fetch_t* fetch = nullptr;
+    std::string url;
     bool settled = false;  // the browser has answered; the next Poll finishes the request
     long status = 0;
     std::string statusText;
@@ -35,6 +36,7 @@ struct HttpClient::Request {
     curl_slist* headers = nullptr;
     std::string statusLine;  // the last "HTTP/..." line, e.g. after a redirect
     char errorBuffer[CURL_ERROR_SIZE] = {};
+    bool waitsForCertificates = false;  // not yet handed to the multi handle
 
     static size_t OnBody(char* data, size_t size, size_t count, void* user);
     static size_t OnHeader(char* data, size_t size, size_t count, void* user);

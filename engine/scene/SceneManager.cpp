@@ -155,38 +155,20 @@ void SceneManager::Replace(int buildIndex) {
         }
     }
     RaiseLoaded(buildIndex, name);
+    // The scene is drawn at the end of this frame: set up, not as its builder left it.
+    _world.StartPending();
 }
 
 SceneManager::ListenerId SceneManager::SubscribeLoaded(LoadedHandler handler, Component* owner) {
-    Listener l{_nextListenerId++, std::move(handler), Ref<Component>(owner), owner != nullptr, false};
-    ListenerId id = l.id;
-    (_dispatchDepth > 0 ? _addedDuringDispatch : _listeners).push_back(std::move(l));
-    return id;
+    return _loaded.Subscribe(std::move(handler), owner);
 }
 
 void SceneManager::UnsubscribeLoaded(ListenerId id) {
-    for (auto* list : {&_listeners, &_addedDuringDispatch})
-        for (Listener& l : *list)
-            if (l.id == id) l.removed = true;
-    if (_dispatchDepth == 0) std::erase_if(_listeners, [](const Listener& l) { return l.removed; });
+    _loaded.Unsubscribe(id);
 }
 
 void SceneManager::RaiseLoaded(int buildIndex, const std::string& name) {
-    ++_dispatchDepth;
-    for (size_t i = 0; i < _listeners.size(); ++i) {
-        Listener& l = _listeners[i];
-        if (l.removed) continue;
-        if (l.hasOwner && !l.owner) {
-            l.removed = true;
-            continue;
-        }
-        l.handler(buildIndex, name);
-    }
-    if (--_dispatchDepth == 0) {
-        for (Listener& l : _addedDuringDispatch) _listeners.push_back(std::move(l));
-        _addedDuringDispatch.clear();
-        std::erase_if(_listeners, [](const Listener& l) { return l.removed; });
-    }
+    _loaded.Raise(buildIndex, name);
 }
 
 }  // namespace eng

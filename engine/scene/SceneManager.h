@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Signal.h"
 #include "engine/core/World.h"
 
 namespace eng {
@@ -53,7 +54,7 @@ public:
 
     using Builder = std::function<void(World& world, int buildIndex)>;
     using LoadedHandler = std::function<void(int buildIndex, const std::string& name)>;
-    using ListenerId = uint64_t;
+    using ListenerId = SignalId;
 
     explicit SceneManager(World& world) : _world(world) {}
 
@@ -91,14 +92,6 @@ public:
     void RunPhase(World& world, Phase phase) override;
 
 private:
-    struct Listener {
-        ListenerId id;
-        LoadedHandler handler;
-        Ref<Component> owner;
-        bool hasOwner;
-        bool removed;
-    };
-
     bool CheckIndex(int buildIndex) const;
     void Replace(int buildIndex);
     void RaiseLoaded(int buildIndex, const std::string& name);
@@ -109,10 +102,7 @@ private:
     std::optional<int> _pending;
     std::vector<std::shared_ptr<SceneLoad>> _async;
     int _asyncFrames = kDefaultAsyncFrames;
-    std::vector<Listener> _listeners;
-    std::vector<Listener> _addedDuringDispatch;
-    int _dispatchDepth = 0;
-    ListenerId _nextListenerId = 1;
+    Signal<int, const std::string&> _loaded;
     std::string _activeName;
     int _activeIndex = -1;
     int _nextSceneId = 1;

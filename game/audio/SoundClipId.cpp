@@ -7,7 +7,7 @@ namespace {
 constexpr std::string_view kNames[kSoundClipIdCount] = {
     "MUSIC",        "MATCH",     "BALL_FIRED", "BALL_ENTERS_LINE", "WALL_BOUNCE",       "GOAL_BALL",
     "BALL_LOST",    "WIN_LEVEL", "LOSE_LEVEL", "BUTTON_DOWN",      "SOUND_BUTTON_OVER", "SOUND_BUTTON_OUT",
-    "BUTTON_CLICK",
+    "BUTTON_CLICK", "DANGER",
 };
 }  // namespace
 

@@ -23,9 +23,11 @@ enum class SoundClipId : int32_t {
     SOUND_BUTTON_OVER = 10,
     SOUND_BUTTON_OUT = 11,
     BUTTON_CLICK = 12,
+    // The chain's head is close to the black hole: a low beat, repeated while it stays close.
+    DANGER = 13,
 };
 
-inline constexpr int kSoundClipIdCount = 13;
+inline constexpr int kSoundClipIdCount = 14;
 
 // "MATCH" for MATCH; a value outside the enumeration reads as its number.
 std::string SoundClipIdName(SoundClipId id);

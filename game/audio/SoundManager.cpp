@@ -39,6 +39,11 @@ const eng::ClipPtr* SoundManager::FindClip(SoundClipId eventId) {
     return it == _clips.end() ? nullptr : &it->second;
 }
 
+bool SoundManager::hasClip(SoundClipId eventId) {
+    const eng::ClipPtr* clip = FindClip(eventId);
+    return clip && *clip;
+}
+
 void SoundManager::OnCreated() {
     // The newest manager wins; the old one's object goes at the end of the frame.
     if (SoundManager* old = _instance.Get(); old && old != this) {

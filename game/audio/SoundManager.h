@@ -79,6 +79,8 @@ public:
     void playLoop(SoundClipId eventId);
     // Starts a fade-out of the music; true when music was playing.
     bool stopLoop();
+    // Whether the table has a clip for the id (taking over a pending list first).
+    bool hasClip(SoundClipId eventId);
     // The next effect plays on `source` instead of a pool source.
     void setPreSource(eng::AudioSource* source);
     // 50 ms of device vibration when the vibration setting is on.

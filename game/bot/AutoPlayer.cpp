@@ -118,7 +118,8 @@ bool AutoPlayer::DescribeScene(eng::World& world, CustomLevel& levelRef, ShotVie
     view.acceleration = gm->config.mergeAcceleration;
     view.maxBounces = gm->config.maxBounces;
     view.frameSeconds = 1.0f / 60.0f;
-    view.leadSeconds = float(kFingerFrames) / 60.0f + kRecoilSeconds;
+    // The shot takes its first step in the launch frame itself: one frame less of lead.
+    view.leadSeconds = float(kFingerFrames - 1) / 60.0f + kRecoilSeconds;
     view.upwardOnly = !cannon->IsCentered();
     return true;
 }
@@ -259,7 +260,11 @@ void AutoPlayer::Play(eng::World& world, CustomLevel& level) {
         float reach = (h - kEdgePixels - pivot.y) / dir.y;
         if (std::fabs(dir.x) > 1e-4f)
             reach = std::min(reach, ((dir.x > 0 ? w - kEdgePixels : kEdgePixels) - pivot.x) / dir.x);
-        reach = std::max(reach, kAboveCannonPixels / dir.y);
+        // Not on the HUD: a finger that goes down over the interface does not aim.
+        const float least = kAboveCannonPixels / dir.y;
+        while (reach > least && touch.IsOverGui({pivot.x + dir.x * reach, pivot.y + dir.y * reach}))
+            reach = std::max(least, reach - kEdgePixels);
+        reach = std::max(reach, least);
         up = {pivot.x + dir.x * reach, pivot.y + dir.y * reach};
         down = up;
     } else {

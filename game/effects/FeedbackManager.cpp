@@ -75,15 +75,18 @@ eng::Vec3 FeedbackManager::PlaceText(size_t chars) const {
     eng::Camera* cam = eng::Camera::Main(GetWorld());
     // The box the text sweeps: its width, and its height plus the rise of its life.
     const float halfWidth = float(chars) * TEXT_HEIGHT * 0.33f, rise = 1.2f;
-    auto clearance = [&](const eng::Vec3& at) {
+    // The box's least distance to the points; it stops looking once below `enough`.
+    auto clearance = [&](const eng::Vec3& at, float enough = 0) {
         float best = 1e9f;
         for (int i = 0; i <= 4; ++i)
             for (int j = 0; j <= 2; ++j) {
                 const eng::Vec3 s =
                     at + eng::Vec3{halfWidth * (float(i) / 2 - 1),
                                    -TEXT_HEIGHT * 0.5f + (TEXT_HEIGHT + rise) * float(j) / 2, 0};
-                for (const eng::Vec3& p : points)
+                for (const eng::Vec3& p : points) {
                     best = std::min(best, (eng::Vec3{p.x, p.y, 0} - s).Length());
+                    if (best < enough) return best;
+                }
             }
         return best;
     };
@@ -97,19 +100,22 @@ eng::Vec3 FeedbackManager::PlaceText(size_t chars) const {
         bottom = c.y - cam->HalfHeight() * 0.55f;
         top = c.y + cam->HalfHeight() * 0.7f - rise;
     }
-    eng::Vec3 bestAt = origin;
-    float bestClear = clearance(origin), bestFar = 0;
+    // Nearest spots first: the first fully clear one wins; else the clearest of all.
+    std::vector<eng::Vec3> spots;
     for (float y = bottom; y <= top; y += 0.5f)
-        for (float x = left; x <= right; x += 0.5f) {
-            const eng::Vec3 at{x, y, origin.z};
-            const float c = std::min(clearance(at), TEXT_CLEARANCE);
-            const float far = (at - origin).Length();
-            if (c > bestClear + 1e-4f || (c >= bestClear - 1e-4f && far < bestFar)) {
-                bestAt = at;
-                bestClear = c;
-                bestFar = far;
-            }
-        }
+        for (float x = left; x <= right; x += 0.5f) spots.push_back({x, y, origin.z});
+    std::stable_sort(spots.begin(), spots.end(), [&](const eng::Vec3& a, const eng::Vec3& b) {
+        return (a - origin).LengthSquared() < (b - origin).LengthSquared();
+    });
+    eng::Vec3 bestAt = origin;
+    float bestClear = clearance(origin);
+    for (const eng::Vec3& at : spots) {
+        const float c = clearance(at, bestClear);
+        if (c <= bestClear) continue;
+        bestAt = at;
+        bestClear = c;
+        if (c >= TEXT_CLEARANCE) break;
+    }
     return bestAt - origin;
 }
 

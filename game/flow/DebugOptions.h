@@ -26,7 +26,7 @@ public:
     // The panel's change notification: raised with the property's name ("QueueSpeed",
     // "MergeDistanceRetraction") after a tuning entry has taken a different value, whoever
     // set it, so a panel can show what the run now plays with.
-    ListenerList<const std::string&> PropertyChanged;
+    bt::ListenerList<const std::string&> PropertyChanged;
 
     // Read and write the run's tuning asset; 0 and no effect without a world.
     float MergeDistanceRetraction() const;

@@ -57,7 +57,10 @@ void GameManager::OnGameOver() {
     isGameFinished = true;
     if (onGameFinished.ListenerCount()) onGameFinished.Invoke(false);
     if (auto* sm = korvo::SoundManager::instance()) sm->vibrate();
-    if (auto* ui = UserInterfaceManager::Instance()) ui->ShowLoseScreen();
+    // The chain is seen falling into the hole before the panel covers it.
+    Invoke("ShowLoseScreen", LOSE_SCREEN_DELAY, [] {
+        if (auto* ui = UserInterfaceManager::Instance()) ui->ShowLoseScreen();
+    });
 }
 
 void GameManager::OnGameWin() {

@@ -16,6 +16,9 @@ public:
     GameManager();
     ~GameManager() override;
 
+    // Seconds from a loss to the lose screen, while the chain falls into the hole.
+    static constexpr float LOSE_SCREEN_DELAY = 1.0f;
+
     // The run's one tuning asset, shared with every other game manager.
     GameConfigurationSO& config = gameplay::Tuning();
     Korvo::CallbackList<bool> onGameFinished;

@@ -1,11 +1,13 @@
 // Korvo::CallbackList<Args...>: a list of callbacks that scene content binds to an object
-// (what repeaters forward to). Raising calls each listener in the order it was added.
+// (what repeaters forward to), on the engine's signal. Raising calls each listener in the order
+// it was added; a listener may add listeners while it runs, and those join from the next raise on.
 #pragma once
 
 #include <cstddef>
 #include <functional>
 #include <utility>
-#include <vector>
+
+#include "engine/core/Signal.h"
 
 namespace Korvo {
 
@@ -14,23 +16,14 @@ class CallbackList {
 public:
     using Listener = std::function<void(Args...)>;
 
-    void AddListener(Listener listener) {
-        if (listener) _listeners.push_back(std::move(listener));
-    }
-    void RemoveAllListeners() { _listeners.clear(); }
-    size_t ListenerCount() const { return _listeners.size(); }
+    void AddListener(Listener listener) { _signal.Subscribe(std::move(listener)); }
+    void RemoveAllListeners() { _signal.UnsubscribeAll(); }
+    size_t ListenerCount() const { return _signal.SubscriberCount(); }
 
-    // A listener may add listeners while it runs; those join from the next raise on.
-    void Invoke(const Args&... args) const {
-        const size_t n = _listeners.size();
-        for (size_t i = 0; i < n && i < _listeners.size(); ++i) {
-            Listener fn = _listeners[i];
-            fn(args...);
-        }
-    }
+    void Invoke(const Args&... args) { _signal.Raise(args...); }
 
 private:
-    std::vector<Listener> _listeners;
+    eng::Signal<Args...> _signal;
 };
 
 }  // namespace Korvo

@@ -7,7 +7,7 @@
 
 class BlackHole : public eng::Component {
 public:
-    ListenerList<> onBubbleEntered;
+    bt::ListenerList<> onBubbleEntered;
 
     void OnTriggerContact(eng::Collider& other) override;
 };

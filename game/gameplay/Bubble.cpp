@@ -153,6 +153,13 @@ void Bubble::Shoot(const eng::Vec3& direction) {
     _shotSpeed = bt::Tuning().shotSpeed;
     if (eng::TrailRenderer* trail = _trail.Get()) trail->Owner().SetActive(true);
     _numBounces = 0;
+    // Its first step at once, as every later frame's: a launch completes after the frame's
+    // updates, and a shot that waited for the next frame's would leave a frame after the
+    // quarter second.
+    const float dt = GetWorld().Clock().deltaTime;
+    eng::Transform& t = GetTransform();
+    t.SetPosition(t.Position() + _shotDirection * (_shotSpeed * dt));
+    _shotSpeed = SpedUp(_shotSpeed, _acceleration, dt);
 }
 
 void Bubble::UpdateDistanceCovered(float dst) {

@@ -44,7 +44,7 @@ public:
     // (this bubble, the chain bubble it touched), or (null, null) when a shot's flight is over
     // without a hit: it touched a "Bounds" object (an open edge), left the view at the top or bottom, or
     // burst at a wall. The pointers are valid during the call.
-    using OnBubbleHit = ListenerList<Bubble*, Bubble*>;
+    using OnBubbleHit = bt::ListenerList<Bubble*, Bubble*>;
 
     static constexpr const char* TAG = "Bubble";
     static constexpr float RAINBOW_ANIM_SPEED = 2.5f;

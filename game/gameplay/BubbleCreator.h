@@ -15,7 +15,7 @@ class Transform;
 class BubbleCreator : public korvo::Singleton<BubbleCreator> {
 public:
     // (the new bubble, whether it is made for the chain).
-    using OnBubbleCreated = ListenerList<Bubble*, bool>;
+    using OnBubbleCreated = bt::ListenerList<Bubble*, bool>;
 
     OnBubbleCreated onBubbleCreated;
     eng::ObjectTemplate bubbleTemplate;

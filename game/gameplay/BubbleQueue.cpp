@@ -82,7 +82,7 @@ void BubbleQueue::OnBubbleCreated(Bubble* bubble, bool belongsToQueue) {
 void BubbleQueue::Unsubscribe() {
     if (BubbleCreator* c = _creator.Get()) c->onBubbleCreated.RemoveListener(_creatorListener);
     _creator = nullptr;
-    _creatorListener = kNoListener;
+    _creatorListener = bt::kNoListener;
 }
 
 void BubbleQueue::OnDestroyed() {

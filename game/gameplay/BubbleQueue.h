@@ -34,9 +34,9 @@ public:
     static std::string MoveDirectionName(EMoveDirection d);
 
     // The number of merges of the current shot so far, this one included.
-    using OnMatchMade = ListenerList<int>;
+    using OnMatchMade = bt::ListenerList<int>;
     // A removed goal bubble's world position when its removal began, and its colour.
-    using OnGoalBubbleDestroyed = ListenerList<eng::Vec3, eng::Rgba>;
+    using OnGoalBubbleDestroyed = bt::ListenerList<eng::Vec3, eng::Rgba>;
 
     // Tuning: construction defaults; Setup takes eight of them from the game configuration.
     float MERGE_DURATION = 0.2f;
@@ -143,5 +143,5 @@ private:
     bool _isMerging = false;
     int _consecutiveMatches = 0;
     eng::Ref<BubbleCreator> _creator;
-    ListenerId _creatorListener = kNoListener;
+    bt::ListenerId _creatorListener = bt::kNoListener;
 };

@@ -7,6 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/input/TouchInput.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/tween/Tweens.h"
@@ -88,7 +89,7 @@ void Cannon::LoadBubble() {
     _bubbleToShoot = bubble;
     eng::Ref<Cannon> self(this);
     eng::Ref<Bubble> shot(bubble);
-    ListenerId id = bubble->onBubbleHit.AddListener([self, shot](Bubble* b, Bubble* other) {
+    bt::ListenerId id = bubble->onBubbleHit.AddListener([self, shot](Bubble* b, Bubble* other) {
         Cannon* c = self.Get();
         if (!c) return;
         c->OnBubbleHit(b, other);
@@ -120,7 +121,17 @@ void Cannon::RemoveHitListener(Bubble* bubble) {
 void Cannon::OnBubbleHit(Bubble* bubble, Bubble* other) {
     if (!bubble && !other) LoadBubble();
     _waitingToLoadBubble = true;
-    if (bubble) RemoveHitListener(bubble);
+    if (bubble) {
+        // A chain bubble from now on: the aiming line stops at it again.
+        SetSeenByRays(*bubble, true);
+        RemoveHitListener(bubble);
+    }
+}
+
+// The shot in flight is no target: the line aimed while it flies looks through it.
+void Cannon::SetSeenByRays(Bubble& bubble, bool seen) {
+    for (eng::Collider* c : bubble.Owner().GetComponentsInChildren<eng::Collider>(true))
+        c->SetLayer(seen ? 0 : eng::kUnseenByRaysLayer);
 }
 
 bool Cannon::PlayIsRunning() const {
@@ -264,6 +275,7 @@ void Cannon::Fire(eng::Vec3 direction) {
         if (!shot) return;
         if (auto* sm = korvo::SoundManager::instance()) sm->play(korvo::SoundClipId::BALL_FIRED, 1.0f, false);
         shot->Shoot(direction);
+        SetSeenByRays(*shot, false);
         c->SpawnDustParticles();
         c->_bubbleToShoot = nullptr;
         ++c->_shotsFired;

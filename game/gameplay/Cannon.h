@@ -73,6 +73,7 @@ private:
     bool CanFire() const;
     eng::Vec3 MuzzlePosition() const;
     void RemoveHitListener(Bubble* bubble);
+    static void SetSeenByRays(Bubble& bubble, bool seen);
 
     bool _isFingerDown = false;
     eng::Ref<Bubble> _bubbleToShoot;
@@ -87,6 +88,6 @@ private:
     bool _isFiring = false;
     int _shotsFired = 0;
     // The bubbles whose onBubbleHit the cannon listens to, with the listener's id.
-    std::vector<std::pair<eng::Ref<Bubble>, ListenerId>> _hitListeners;
+    std::vector<std::pair<eng::Ref<Bubble>, bt::ListenerId>> _hitListeners;
     uint64_t _fingerListeners[3] = {0, 0, 0};
 };

@@ -75,9 +75,9 @@ private:
     int _matchesMade = 0;
     bool _warnedShortTable = false;
 
-    ListenerId _blackHoleListener = kNoListener;
+    bt::ListenerId _blackHoleListener = bt::kNoListener;
     eng::Ref<BubbleCreator> _creator;
-    ListenerId _creatorListener = kNoListener;
-    ListenerId _matchListener = kNoListener;
-    ListenerId _goalListener = kNoListener;
+    bt::ListenerId _creatorListener = bt::kNoListener;
+    bt::ListenerId _matchListener = bt::kNoListener;
+    bt::ListenerId _goalListener = bt::kNoListener;
 };

@@ -242,6 +242,10 @@ std::optional<LevelFile> LoadLevel(const fs::path& file, std::string& error) {
         if (!it->is_boolean()) return fail("tutorial", "must be true or false");
         level.tutorial = it->get<bool>();
     }
+    if (auto it = j->find("centeredHint"); it != j->end()) {
+        if (!it->is_boolean()) return fail("centeredHint", "must be true or false");
+        level.centeredHint = it->get<bool>();
+    }
     if (auto it = j->find("track"); it != j->end()) {
         if (!it->is_string()) return fail("track", "must be a track name");
         level.track = it->get<std::string>();

@@ -33,6 +33,8 @@ struct LevelFile {
     bool allowShotsBelow = false;
     std::string track;  // a track file's name without its ending; empty: the track manager picks
     bool tutorial = false;
+    // Shows how aiming from the centre works (the first level with a centred cannon).
+    bool centeredHint = false;
     std::optional<IndyData> indy;
 };
 

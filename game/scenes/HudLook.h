@@ -31,6 +31,7 @@ inline const eng::Rgba kRetry = eng::Rgba::FromBytes(0xFF, 0x86, 0x3B);  // try 
 inline const eng::Rgba kGold = eng::Rgba::FromBytes(0xFF, 0xC9, 0x3C);
 inline const eng::Rgba kStarSlot = eng::Rgba::FromBytes(0xE4, 0xE0, 0xEE);
 inline const eng::Rgba kTextShadow = eng::Rgba::FromBytes(0x00, 0x00, 0x00, 0x66);
+inline const eng::Rgba kVeil = eng::Rgba::FromBytes(0x0C, 0x0A, 0x22);  // over a scene as it comes up
 inline const eng::Rgba kBarTrack = eng::Rgba::FromBytes(0xFF, 0xFF, 0xFF, 0x26);
 
 // White pictures, to be tinted by an image's colour.

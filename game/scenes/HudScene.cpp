@@ -9,6 +9,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TextureLibrary.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/tween/Ease.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
@@ -18,6 +19,7 @@
 #include "engine/ui/UiRect.h"
 #include "game/flow/TapScreen.h"
 #include "game/scenes/HudLook.h"
+#include "game/scenes/UiFade.h"
 #include "game/ui/CanvasScalerExtension.h"
 #include "game/ui/SettingsPopup.h"
 #include "game/ui/UIButton.h"
@@ -31,6 +33,8 @@ namespace {
 
 // The world's draw order puts trails above the bubbles and the track.
 constexpr int kTrailOrder = 30;
+// How much of the veil covers a scene in its first frame: its picture already shows through.
+constexpr float kVeilStart = 0.6f;
 
 eng::SceneObject& Node(eng::SceneObject& parent, const std::string& name) {
     return parent.GetWorld().CreateObject(name, &parent.GetTransform());
@@ -101,6 +105,8 @@ eng::SceneObject& Panel(eng::SceneObject& canvas, const std::string& name) {
     eng::SceneObject& panel = Node(canvas, name);
     Fill(panel);
     Picture(panel, look::kDimmer, Named(canvas.GetWorld(), eng::Textures::kWhite), true);
+    // Each showing fades in rather than cutting in.
+    panel.AddComponent<UiFade>().rect = panel.GetComponent<eng::UiRect>();
     panel.SetActive(false);
     return panel;
 }
@@ -375,6 +381,26 @@ UserInterfaceManager& CreateHud(eng::World& world) {
     BuildPreLevel(ui, panels);
     BuildWin(ui, panels);
     BuildLose(ui, panels);
+
+    // A veil over everything that lifts after each scene change: the new scene's first frame
+    // is already its picture (it is set up before it is drawn), seen through the veil.
+    eng::SceneObject& veilCanvas = MakeCanvas(root, "VeilCanvas", look::kPanelSortOrder + 5);
+    eng::SceneObject& veil = Node(veilCanvas, "SceneVeil");
+    Fill(veil);
+    Picture(veil, look::kVeil, Named(world, eng::Textures::kWhite));
+    auto& fade = veil.AddComponent<UiFade>();
+    fade.rect = veil.GetComponent<eng::UiRect>();
+    fade.from = kVeilStart;
+    fade.to = 0;
+    fade.seconds = UiFade::kSceneSeconds;
+    fade.playWhenShown = false;
+    veil.GetComponent<eng::UiRect>()->SetAlpha(0);
+    eng::Ref<UiFade> fadeRef(&fade);
+    world.System<eng::SceneManager>().SubscribeLoaded(
+        [fadeRef](int, const std::string&) {
+            if (UiFade* f = fadeRef.Get()) f->Play();
+        },
+        &fade);
     return ui;
 }
 

@@ -18,6 +18,7 @@
 #include "engine/render/TextureLibrary.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/settings/SettingsStore.h"
+#include "game/audio/MusicDirector.h"
 #include "game/audio/SoundContent.h"
 #include "game/audio/SoundManager.h"
 #include "game/effects/FeedbackManager.h"
@@ -42,6 +43,8 @@
 #include "game/gameplay/TrackManager.h"
 #include "game/gameplay/TrackPathHolder.h"
 #include "game/gameplay/ViewportBounds.h"
+#include "game/scenes/CenteredAimHint.h"
+#include "game/scenes/HoleWarning.h"
 #include "game/scenes/HudLook.h"
 #include "game/scenes/HudScene.h"
 #include "game/scenes/LoadingScene.h"
@@ -374,6 +377,7 @@ void CreateSurvivors(eng::World& world, const GameContent& content) {
         eng::SceneObject& o = world.CreateObject(korvo::SoundManager::OBJECT_NAME);
         o.SurviveSceneLoads();
         o.AddComponent<korvo::SoundManager>(korvo::SoundListInBackground(content.contentDir));
+        o.AddComponent<bt::MusicDirector>();
     }
     if (!UserInterfaceManager::Instance()) CreateHud(world);
 }
@@ -456,6 +460,9 @@ void BuildLevelScene(eng::World& world, const GameContent& content, const conten
         indy.speed = level.indy->speed;
         lvl._indy = &indy;
     }
+
+    root.AddComponent<HoleWarning>().level = &lvl;
+    if (level.centeredCannon && level.centeredHint) CenteredAimHint::Create(world, lvl);
 
     if (level.tutorial) {
         // Fainter than the player's own line: it shows, it does not aim.

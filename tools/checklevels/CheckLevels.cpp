@@ -69,7 +69,6 @@ BotArena::BotArena(std::shared_ptr<const scenes::GameContent> content, int scree
     _world->System<eng::DrawList>().SetBuilding(false);
     auto& scenes = _world->System<eng::SceneManager>();
     scenes.SetBuildList({"Loading", "Level"});
-    scenes.SubscribeLoaded([this](int, const std::string&) { ++_loads; });
     scenes::CreateSurvivors(*_world, *_content);
     // The level scenes come up without a loading scene before them.
     StaticSceneLoader::initialised = true;
@@ -113,30 +112,31 @@ BotRun BotArena::Play(const fs::path& levelFile, const BotRunOptions& options) {
     // The last run may have ended mid-merge or behind a frozen panel: each starts as a fresh
     // game does, at normal speed.
     eng::Time::SetScale(1.0f);
-    const int loadsBefore = _loads;
+    eng::Ref<CustomLevel> current;
+    bool ended = false, won = false;
+    // Heard from the load itself: the level is set up, and may end, in the frame it loads in.
+    const auto listener = scenes.SubscribeLoaded([&](int, const std::string&) {
+        if (current) return;
+        if (CustomLevel* l = world.FindComponent<CustomLevel>()) {
+            current = l;
+            l->onLevelEnd.AddListener([&ended, &won](bool w) {
+                if (!ended) won = w;
+                ended = true;
+            });
+        }
+    });
     scenes.LoadScene(1);
     bot::AutoPlayerSettings bs;
     bs.seed = options.seed;
     bs.pressEndButtons = false;
     bot.Start(bs);
 
-    eng::Ref<CustomLevel> current;
-    bool ended = false, won = false;
     uint64_t firstFrame = world.Clock().frameCount, startFrame = 0;
     bool started = false;
     const uint64_t cap = uint64_t(options.maxSeconds / double(kFrameSeconds));
     while (true) {
         world.Step(kFrameSeconds);
         const uint64_t frame = world.Clock().frameCount;
-        if (!current && _loads > loadsBefore) {
-            if (CustomLevel* l = world.FindComponent<CustomLevel>()) {
-                current = l;
-                l->onLevelEnd.AddListener([&ended, &won](bool w) {
-                    if (!ended) won = w;
-                    ended = true;
-                });
-            }
-        }
         CustomLevel* l = current.Get();
         if (!started && l)
             if (GameManager* gm = GameManager::Instance(); gm && gm->HasStarted()) {
@@ -159,6 +159,7 @@ BotRun BotArena::Play(const fs::path& levelFile, const BotRunOptions& options) {
         if (started && frame - startFrame > cap) break;
     }
     bot.Stop();
+    scenes.UnsubscribeLoaded(listener);
     run.won = ended && won;
     run.lost = ended && !won;
     run.frames = world.Clock().frameCount - firstFrame;
@@ -271,18 +272,25 @@ int RunCheckLevels(const std::vector<std::string>& args) {
     return RunCheckLevels(args, std::cout);
 }
 
-int RunCheckLevels(const std::vector<std::string>& args, std::ostream& out) {
+namespace {
+
+struct CheckOptions {
     int seeds = 8;
     uint32_t firstSeed = 1;
     double maxSeconds = 600;
     std::string plot;
     fs::path contentDir;
     std::vector<fs::path> files;
+};
+
+// The options; on a bad one, the reason and the usage are written and nothing comes back.
+std::optional<CheckOptions> ParseCheckOptions(const std::vector<std::string>& args, std::ostream& out) {
+    CheckOptions o;
     auto usage = [&](const std::string& why) {
         out << "check-levels: " << why << "\n"
             << "usage: bubbletrack check-levels [--seeds N] [--first-seed S] [--plot FILE] [--content DIR]\n"
             << "                                [--max-seconds T] [LEVEL.json ...]\n";
-        return 2;
+        return std::nullopt;
     };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -295,126 +303,166 @@ int RunCheckLevels(const std::vector<std::string>& args, std::ostream& out) {
         if (a == "--seeds") {
             if (!value(v)) return usage("--seeds needs a number");
             try {
-                seeds = std::stoi(v);
+                o.seeds = std::stoi(v);
             } catch (...) {
                 return usage("--seeds needs a number, not \"" + v + "\"");
             }
-            if (seeds < 1 || seeds > 1000) return usage("--seeds must be 1 to 1000");
+            if (o.seeds < 1 || o.seeds > 1000) return usage("--seeds must be 1 to 1000");
         } else if (a == "--first-seed") {
             if (!value(v)) return usage("--first-seed needs a number");
             try {
-                firstSeed = uint32_t(std::stoul(v));
+                o.firstSeed = uint32_t(std::stoul(v));
             } catch (...) {
                 return usage("--first-seed needs a number, not \"" + v + "\"");
             }
         } else if (a == "--max-seconds") {
             if (!value(v)) return usage("--max-seconds needs a number");
             try {
-                maxSeconds = std::stod(v);
+                o.maxSeconds = std::stod(v);
             } catch (...) {
                 return usage("--max-seconds needs a number, not \"" + v + "\"");
             }
-            if (!(maxSeconds > 0)) return usage("--max-seconds must be above 0");
+            if (!(o.maxSeconds > 0)) return usage("--max-seconds must be above 0");
         } else if (a == "--plot") {
-            if (!value(plot)) return usage("--plot needs a file");
+            if (!value(o.plot)) return usage("--plot needs a file");
         } else if (a == "--content") {
             if (!value(v)) return usage("--content needs a folder");
-            contentDir = v;
+            o.contentDir = v;
         } else if (!a.empty() && a[0] == '-') {
             return usage("unknown option " + a);
         } else {
-            files.emplace_back(a);
+            o.files.emplace_back(a);
         }
     }
-    if (contentDir.empty()) contentDir = content::ContentDir();
+    if (o.contentDir.empty()) o.contentDir = content::ContentDir();
+    return o;
+}
 
-    std::shared_ptr<scenes::GameContent> content;
-    {
-        eng::LogCapture loading;
-        content = scenes::LoadGameContent(contentDir);
-        for (const auto& l : loading.Lines())
-            if (l.level != eng::LogLevel::Info)
-                out << eng::LogLevelName(l.level) << ": " << l.message << "\n";
-    }
+// The content, with every warning and error of loading it written out for the maker.
+std::shared_ptr<scenes::GameContent> LoadContentForMaker(const fs::path& contentDir, std::ostream& out) {
+    eng::LogCapture loading;
+    std::shared_ptr<scenes::GameContent> content = scenes::LoadGameContent(contentDir);
+    for (const auto& l : loading.Lines())
+        if (l.level != eng::LogLevel::Info) out << eng::LogLevelName(l.level) << ": " << l.message << "\n";
+    return content;
+}
+
+// A report per level to play: the files given, else every level scene of the build list.
+// Nothing comes back (and the reason is written) when the build list has no level scene.
+std::optional<std::vector<LevelReport>> InspectLevels(const scenes::GameContent& content,
+                                                      const CheckOptions& o, std::ostream& out) {
     std::vector<LevelReport> reports;
-    bool failed = false;
-    if (files.empty()) {
-        if (content->sceneNames.size() < 2) {
-            out << (contentDir / "build.json").string() << ": lists no level scene\n";
-            return 1;
-        }
-        for (size_t i = 1; i < content->sceneNames.size(); ++i) {
-            const fs::path& f = content->levelFiles[i];
-            if (f.empty()) {
-                LevelReport r;
-                r.name = content->sceneNames[i];
-                r.error =
-                    (contentDir / "build.json").string() + ": scene \"" + r.name + "\" has no level file";
-                reports.push_back(r);
-                continue;
-            }
-            reports.push_back(InspectLevel(*content, f, content->sceneNames[i]));
-        }
-    } else {
-        for (const auto& f : files) reports.push_back(InspectLevel(*content, f, f.stem().string()));
+    if (!o.files.empty()) {
+        for (const auto& f : o.files) reports.push_back(InspectLevel(content, f, f.stem().string()));
+        return reports;
     }
+    if (content.sceneNames.size() < 2) {
+        out << (o.contentDir / "build.json").string() << ": lists no level scene\n";
+        return std::nullopt;
+    }
+    for (size_t i = 1; i < content.sceneNames.size(); ++i) {
+        const fs::path& f = content.levelFiles[i];
+        if (f.empty()) {
+            LevelReport r;
+            r.name = content.sceneNames[i];
+            r.error = (o.contentDir / "build.json").string() + ": scene \"" + r.name + "\" has no level file";
+            reports.push_back(r);
+            continue;
+        }
+        reports.push_back(InspectLevel(content, f, content.sceneNames[i]));
+    }
+    return reports;
+}
 
-    BotArena arena(content);
-    const auto clockStart = std::chrono::steady_clock::now();
+struct PlayTotals {
+    int runs = 0;
     double playedSeconds = 0;
-    int played = 0;
+};
+
+// Every seed of one level, in order.
+void PlaySeeds(BotArena& arena, LevelReport& r, const CheckOptions& o, PlayTotals& totals) {
+    for (int s = 0; s < o.seeds; ++s) {
+        BotRunOptions run;
+        run.seed = o.firstSeed + uint32_t(s);
+        run.maxSeconds = o.maxSeconds;
+        r.runs.push_back(arena.Play(r.file, run));
+        totals.playedSeconds += double(r.runs.back().frames) * double(kFrameSeconds);
+        ++totals.runs;
+    }
+}
+
+void WriteTableHeader(std::ostream& out) {
     char line[256];
     std::snprintf(line, sizeof line, "%-9s %-8s %5s %5s %-6s %5s %6s %8s %7s %9s\n", "level", "track", "goal",
                   "chain", "cannon", "win", "shots", "seconds", "highest", "last 10th");
     out << line;
-    for (LevelReport& r : reports) {
-        if (r.error.empty()) {
-            for (int s = 0; s < seeds; ++s) {
-                BotRunOptions o;
-                o.seed = firstSeed + uint32_t(s);
-                o.maxSeconds = maxSeconds;
-                r.runs.push_back(arena.Play(r.file, o));
-                playedSeconds += double(r.runs.back().frames) * double(kFrameSeconds);
-                ++played;
-            }
+}
+
+void WriteTableRow(const LevelReport& r, std::ostream& out) {
+    auto shots = r.MedianShots();
+    auto secs = r.MedianSeconds();
+    char line[256];
+    std::snprintf(line, sizeof line, "%-9s %-8s %5s %5d %-6s %4.0f%% %6s %8s %7s %6d/%-2d\n", r.name.c_str(),
+                  r.track.empty() ? "(any)" : r.track.c_str(), BubbleTypeToString(r.goal).c_str(),
+                  r.chainLength, r.centred ? "centre" : "bottom", r.WinRate() * 100.0,
+                  shots ? Fixed(*shots, 0).c_str() : "-", secs ? Fixed(*secs, 1).c_str() : "-",
+                  BubbleTypeToString(r.Highest()).c_str(), r.LastTenthRuns(), int(r.runs.size()));
+    out << line;
+}
+
+// Adds what the runs showed to the level's problems; true when one of them fails the check
+// (never won, or won without a shot). Errors logged in play are problems that do not fail it.
+bool JudgeRuns(LevelReport& r) {
+    bool failed = false;
+    if (r.WinRate() == 0) {
+        r.problems.push_back("cannot be won: the bot lost every one of " + std::to_string(r.runs.size()) +
+                             " tries");
+        failed = true;
+    }
+    for (const auto& run : r.runs)
+        if (run.won && run.shots == 0) {
+            r.problems.push_back("is won without a shot");
+            failed = true;
+            break;
         }
+    std::set<std::string> errors;
+    for (const auto& run : r.runs)
+        if (run.errorLines > 0) errors.insert(run.firstError);
+    for (const auto& e : errors) r.problems.push_back("logged an error in play: " + e);
+    return failed;
+}
+
+}  // namespace
+
+int RunCheckLevels(const std::vector<std::string>& args, std::ostream& out) {
+    const std::optional<CheckOptions> options = ParseCheckOptions(args, out);
+    if (!options) return 2;
+    const std::shared_ptr<scenes::GameContent> content = LoadContentForMaker(options->contentDir, out);
+    std::optional<std::vector<LevelReport>> reports = InspectLevels(*content, *options, out);
+    if (!reports) return 1;
+
+    BotArena arena(content);
+    const auto clockStart = std::chrono::steady_clock::now();
+    PlayTotals totals;
+    bool failed = false;
+    WriteTableHeader(out);
+    for (LevelReport& r : *reports) {
         if (!r.error.empty()) {
             out << r.name << ": " << r.error << "\n";
             failed = true;
             continue;
         }
-        auto shots = r.MedianShots();
-        auto secs = r.MedianSeconds();
-        std::snprintf(line, sizeof line, "%-9s %-8s %5s %5d %-6s %4.0f%% %6s %8s %7s %6d/%-2d\n",
-                      r.name.c_str(), r.track.empty() ? "(any)" : r.track.c_str(),
-                      BubbleTypeToString(r.goal).c_str(), r.chainLength, r.centred ? "centre" : "bottom",
-                      r.WinRate() * 100.0, shots ? Fixed(*shots, 0).c_str() : "-",
-                      secs ? Fixed(*secs, 1).c_str() : "-", BubbleTypeToString(r.Highest()).c_str(),
-                      r.LastTenthRuns(), int(r.runs.size()));
-        out << line;
-        if (r.WinRate() == 0) {
-            r.problems.push_back("cannot be won: the bot lost every one of " + std::to_string(r.runs.size()) +
-                                 " tries");
-            failed = true;
-        }
-        for (const auto& run : r.runs)
-            if (run.won && run.shots == 0) {
-                r.problems.push_back("is won without a shot");
-                failed = true;
-                break;
-            }
-        std::set<std::string> errors;
-        for (const auto& run : r.runs)
-            if (run.errorLines > 0) errors.insert(run.firstError);
-        for (const auto& e : errors) r.problems.push_back("logged an error in play: " + e);
+        PlaySeeds(arena, r, *options, totals);
+        WriteTableRow(r, out);
+        if (JudgeRuns(r)) failed = true;
         for (const auto& p : r.problems) out << "  " << r.name << " " << p << "\n";
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - clockStart).count();
-    if (played > 0)
-        out << "played " << played << " runs: " << Fixed(playedSeconds, 0) << " s of play in "
-            << Fixed(wall, 1) << " s, " << Fixed(wall > 0 ? playedSeconds / wall : 0.0, 0)
+    if (totals.runs > 0)
+        out << "played " << totals.runs << " runs: " << Fixed(totals.playedSeconds, 0) << " s of play in "
+            << Fixed(wall, 1) << " s, " << Fixed(wall > 0 ? totals.playedSeconds / wall : 0.0, 0)
             << " times real time\n";
-    if (!plot.empty() && !WriteRampChart(reports, plot)) failed = true;
+    if (!options->plot.empty() && !WriteRampChart(*reports, options->plot)) failed = true;
     out << (failed ? "check-levels: FAILED\n" : "check-levels: all levels pass\n");
     return failed ? 1 : 0;
 }

@@ -57,7 +57,6 @@ public:
 private:
     std::shared_ptr<const scenes::GameContent> _content;
     std::unique_ptr<eng::World> _world;
-    int _loads = 0;
 };
 
 // One run in an arena of its own.

@@ -14,7 +14,7 @@ import math
 import os
 import sys
 
-KNOT_SPACING = 1.1
+KNOT_SPACING = 0.55
 
 
 def lerp(a, b, t):
@@ -22,7 +22,8 @@ def lerp(a, b, t):
 
 
 def rounded(corners, radius, step=0.05):
-    """A line through `corners` whose inner corners are replaced by arcs of `radius`."""
+    """A line through `corners` whose inner corners are replaced by circular arcs of `radius`
+    (smaller where a leg is too short for it)."""
     pts = [corners[0]]
     for i in range(1, len(corners) - 1):
         p0, p1, p2 = corners[i - 1], corners[i], corners[i + 1]
@@ -31,17 +32,19 @@ def rounded(corners, radius, step=0.05):
         l0, l1 = math.hypot(*d0), math.hypot(*d1)
         u0, u1 = (d0[0] / l0, d0[1] / l0), (d1[0] / l1, d1[1] / l1)
         turn = math.acos(max(-1.0, min(1.0, u0[0] * u1[0] + u0[1] * u1[1])))
+        if turn < 1e-6:
+            pts.append(p1)
+            continue
         cut = min(radius * math.tan(turn / 2), l0 * 0.49, l1 * 0.49)
+        r = cut / math.tan(turn / 2)
         a = (p1[0] - u0[0] * cut, p1[1] - u0[1] * cut)
-        b = (p1[0] + u1[0] * cut, p1[1] + u1[1] * cut)
-        pts.append(a)
-        # A quadratic through the corner point stands in for the arc; resampling smooths it.
-        n = max(4, int(cut * 2 / step))
-        for k in range(1, n):
-            t = k / n
-            q0, q1 = lerp(a, p1, t), lerp(p1, b, t)
-            pts.append(lerp(q0, q1, t))
-        pts.append(b)
+        side = 1 if u0[0] * u1[1] - u0[1] * u1[0] > 0 else -1
+        centre = (a[0] - side * u0[1] * r, a[1] + side * u0[0] * r)
+        start = math.atan2(a[1] - centre[1], a[0] - centre[0])
+        n = max(4, int(r * turn / step))
+        for k in range(n + 1):
+            ang = start + side * turn * k / n
+            pts.append((centre[0] + r * math.cos(ang), centre[1] + r * math.sin(ang)))
     pts.append(corners[-1])
     return densify(pts, step)
 
@@ -101,6 +104,50 @@ def to_bezier(knots):
     return [[round(x, 3), round(y, 3)] for x, y in pts]
 
 
+def ease_bends(pts, min_radius=0.85, reach=0.45, rounds=4000):
+    """Widens every bend tighter than `min_radius`: there the track's inner edge would fold
+    into a crease, and neighbouring chain bubbles, one diameter apart along the track, would
+    overlap. Points of a tight bend move toward their neighbours' middle until none is left;
+    the ends stay where they are."""
+    pts = resample(pts, 0.05)
+    k = max(1, round(reach / 0.05))
+    for _ in range(rounds):
+        tight = []
+        for i in range(k, len(pts) - k):
+            a, p, c = pts[i - k], pts[i], pts[i + k]
+            v1 = (p[0] - a[0], p[1] - a[1])
+            v2 = (c[0] - p[0], c[1] - p[1])
+            turn = abs(math.atan2(v1[0] * v2[1] - v1[1] * v2[0], v1[0] * v2[0] + v1[1] * v2[1]))
+            if turn > 1e-9 and reach / turn < min_radius:
+                tight.append(i)
+        if not tight:
+            break
+        moved = list(pts)
+        for i in tight:
+            for j in range(max(1, i - k), min(len(pts) - 1, i + k + 1)):
+                a, c = pts[j - 1], pts[j + 1]
+                moved[j] = lerp(pts[j], lerp(a, c, 0.5), 0.5)
+        pts = resample(moved, 0.05)
+    return pts
+
+
+def length(pts):
+    return sum(math.hypot(b[0] - a[0], b[1] - a[1]) for a, b in zip(pts, pts[1:]))
+
+
+def keep_length(pts, target):
+    """Lengthens the straight run in at the start by what easing the bends took off, so that
+    the chain's head starts as far from the black hole as the shape says."""
+    missing = target - length(pts)
+    if missing <= 0:
+        return pts
+    a, b = pts[0], pts[5]
+    d = (a[0] - b[0], a[1] - b[1])
+    l = math.hypot(*d)
+    start = (a[0] + d[0] / l * missing, a[1] + d[1] / l * missing)
+    return densify([start, a]) + pts[1:]
+
+
 # --- the shapes -------------------------------------------------------------------------
 
 def serpentine(ys, half, amp=0.0, wavelength=2.2, stop=0.5):
@@ -146,7 +193,8 @@ def spiral():
 def zigzag():
     # The first pass runs under the HUD's goal circle no higher than the other tracks' top rows.
     c = [(-6.6, 7.5), (4.5, 6.4), (-4.5, 4.1), (4.5, 1.3), (-4.5, -1.5), (2.6, -4.2)]
-    return rounded(c, 1.2)
+    # Its levels were tuned on a track of this length; the run in makes up what the turns cut.
+    return keep_length(rounded(c, 0.95), 32.7)
 
 
 def loop():
@@ -193,17 +241,21 @@ def vortex():
 
 
 def meander():
-    # Up and down in four columns; the turns at the bottom face the cannon.
-    # The top turn stays clear of the HUD's goal circle.
+    # Up and down in four columns joined by half circles; the turns at the bottom face the
+    # cannon. The top turn stays clear of the HUD's goal circle.
     xs, top, bottom = [-3.9, -1.3, 1.3, 3.9], 6.0, -3.7
-    c = [(xs[0], 10.6)]
-    for i, x in enumerate(xs):
+    r = (xs[1] - xs[0]) / 2
+    pts = densify([(xs[0], 10.6), (xs[0], bottom)])
+    for i in range(len(xs) - 1):
         down = i % 2 == 0
-        c.append((x, bottom if down else top))
-        if i + 1 < len(xs):
-            c.append(((x + xs[i + 1]) / 2, (bottom - 1.3) if down else (top + 1.3)))
-    c[-1] = (xs[-1], 3.6)
-    return rounded(c, 1.3)
+        cx, cy = (xs[i] + xs[i + 1]) / 2, bottom if down else top
+        side = -1 if down else 1
+        # From the column's end round to the next column, below or above the centre.
+        pts += curve(lambda t, cx=cx, cy=cy, side=side: (cx - r * math.cos(t * math.pi),
+                                                         cy + side * r * math.sin(t * math.pi)), 0, 1, 400)
+        end = 3.6 if i + 2 == len(xs) else (top if down else bottom)
+        pts += densify([(xs[i + 1], cy), (xs[i + 1], end)])
+    return pts
 
 
 SHAPES = {"scurve": scurve, "spiral": spiral, "zigzag": zigzag, "loop": loop, "heart": heart,
@@ -214,7 +266,8 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "content", "tracks")
     for name, shape in SHAPES.items():
-        knots = resample(shape(), KNOT_SPACING)
+        raw = shape()
+        knots = resample(keep_length(ease_bends(raw), length(raw)), KNOT_SPACING)
         with open(os.path.join(out, name + ".json"), "w") as f:
             json.dump({"bezier": to_bezier(knots)}, f, separators=(", ", ": "))
             f.write("\n")

@@ -1,23 +1,22 @@
 #!/usr/bin/env bash
-# Builds the browser version into build/web/: the game compiled by Emscripten (build/web-wasm),
-# the page, manifest and service worker of web/, and the icons drawn by tools/webicons
-# (built natively in build/web-host). Installs what is missing, as ./play does.
+# Builds the browser version into build/web/: the game compiled by Emscripten (build/web-wasm,
+# through build-libs.sh), the page, manifest and service worker of web/, and the icons drawn by
+# tools/webicons (built natively in build/web-host). Installs what is missing, as ./play does.
+# BT_JOBS=N limits the jobs (default: every core).
 #
-#   tools/web/build.sh [-jN]
+#   tools/web/build.sh
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tools/deps.sh
 bt_ensure_packages "${BT_WEB_PACKAGES[@]}"
-jobs=("$@")
+jobs=${BT_JOBS:-$(nproc)}
 
-# Debian's emcc runs its optimiser's JavaScript with the system's node modules.
-export NODE_PATH=/usr/share/nodejs
-
-cmake -S . -B build/web-host -G Ninja -DCMAKE_BUILD_TYPE=Release -DBT_TESTS=OFF -DBT_BENCH=OFF \
-      -DBT_DESKTOP=OFF >/dev/null
-cmake --build build/web-host --target webicons "${jobs[@]}"
-emcmake cmake -S . -B build/web-wasm -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/web-wasm --target bubbletrack "${jobs[@]}"
+if [ ! -f build/web-host/build.ninja ]; then
+    cmake -S . -B build/web-host -G Ninja -DCMAKE_BUILD_TYPE=Release -DBT_TESTS=OFF -DBT_BENCH=OFF \
+          -DBT_DESKTOP=OFF >/dev/null
+fi
+cmake --build build/web-host -j"$jobs" --target webicons
+BT_JOBS=$jobs tools/web/build-libs.sh bubbletrack
 
 out=build/web
 rm -rf "$out.new"

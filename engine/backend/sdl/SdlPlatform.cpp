@@ -267,111 +267,121 @@ bool SdlPlatform::PollEvents(PlatformEvents& events) {
         if (_eventHook && _eventHook(e)) continue;
         HandleEvent(e, events);
     }
-    if (_mouseMoved) {
-        events.FingerMove(TouchInput::kMouseFingerId, _mousePosition);
-        _mouseMoved = false;
-    }
+    FlushMouseMove(events);
     if (_quit || (_frameLimit && _framesPolled >= _frameLimit)) return false;
     ++_framesPolled;
     return true;
 }
 
 void SdlPlatform::HandleEvent(const SDL_Event& e, PlatformEvents& events) {
-    auto flushMouseMove = [&] {
-        if (_mouseMoved) events.FingerMove(TouchInput::kMouseFingerId, _mousePosition);
-        _mouseMoved = false;
-    };
     switch (e.type) {
         case SDL_QUIT:
             _quit = true;
             break;
         case SDL_WINDOWEVENT:
-            switch (e.window.event) {
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_RESIZED:
-                    // The view moves with every resize; the game hears only of a new size.
-                    if (UpdateDrawableSize()) events.Resized(_view.width, _view.height);
-                    UseView();
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                    if (_focused) {
-                        flushMouseMove();
-                        LiftEverything(events);
-                        _focused = false;
-                        events.FocusChanged(false);
-                    }
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    if (!_focused) {
-                        _focused = true;
-                        events.FocusChanged(true);
-                    }
-                    break;
-                default:
-                    break;
-            }
+            HandleWindowEvent(e.window, events);
             break;
+        // A phone's app going to the background is a window losing the focus.
         case SDL_APP_WILLENTERBACKGROUND:
-            if (_focused) {
-                LiftEverything(events);
-                _focused = false;
-                events.FocusChanged(false);
-            }
+            LoseFocus(events);
             break;
         case SDL_APP_DIDENTERFOREGROUND:
-            if (!_focused) {
-                _focused = true;
-                events.FocusChanged(true);
-            }
+            GainFocus(events);
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || _mouseDown)
-                break;
-            flushMouseMove();
-            _mouseDown = true;
-            _mousePosition = MouseToScreen(e.button.x, e.button.y);
-            events.FingerDown(TouchInput::kMouseFingerId, _mousePosition);
+        case SDL_MOUSEBUTTONUP:
+            HandleMouseButton(e.button, e.type == SDL_MOUSEBUTTONDOWN, events);
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID || !_mouseDown) break;
             _mousePosition = MouseToScreen(e.motion.x, e.motion.y);
             _mouseMoved = true;
             break;
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !_mouseDown)
-                break;
-            _mousePosition = MouseToScreen(e.button.x, e.button.y);
-            _mouseMoved = false;
-            _mouseDown = false;
-            events.FingerUp(TouchInput::kMouseFingerId, _mousePosition);
-            break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            int slot = TouchSlot(e.tfinger.touchId, e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
-            if (slot < 0) break;
-            // Normalised to the window, top down.
-            const Vec2 drawable{float(_drawableWidth), float(_drawableHeight)};
-            const Vec2 p = WindowToScreen({std::clamp(e.tfinger.x, 0.0f, 1.0f) * drawable.x,
-                                           std::clamp(e.tfinger.y, 0.0f, 1.0f) * drawable.y},
-                                          drawable, drawable, _view);
-            _touches[slot].position = p;
-            if (e.type == SDL_FINGERDOWN)
-                events.FingerDown(slot, p);
-            else if (e.type == SDL_FINGERMOTION)
-                events.FingerMove(slot, p);
-            else {
-                events.FingerUp(slot, p);
-                _touches[slot].used = false;
-            }
+        case SDL_FINGERUP:
+            HandleFinger(e.tfinger, e.type, events);
             break;
-        }
         case SDL_KEYDOWN:
             if (e.key.repeat == 0 && _onKey)
                 if (KeyCode k = MapKey(e.key.keysym.sym)) _onKey(k);
             break;
         default:
             break;
+    }
+}
+
+void SdlPlatform::HandleWindowEvent(const SDL_WindowEvent& e, PlatformEvents& events) {
+    switch (e.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+            // The view moves with every resize; the game hears only of a new size.
+            if (UpdateDrawableSize()) events.Resized(_view.width, _view.height);
+            UseView();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            LoseFocus(events);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            GainFocus(events);
+            break;
+        default:
+            break;
+    }
+}
+
+// The mouse's last move comes first, so the game sees where the fingers were when they lift.
+void SdlPlatform::LoseFocus(PlatformEvents& events) {
+    if (!_focused) return;
+    FlushMouseMove(events);
+    LiftEverything(events);
+    _focused = false;
+    events.FocusChanged(false);
+}
+
+void SdlPlatform::GainFocus(PlatformEvents& events) {
+    if (_focused) return;
+    _focused = true;
+    events.FocusChanged(true);
+}
+
+void SdlPlatform::FlushMouseMove(PlatformEvents& events) {
+    if (_mouseMoved) events.FingerMove(TouchInput::kMouseFingerId, _mousePosition);
+    _mouseMoved = false;
+}
+
+// The left button is the mouse finger; touches that SDL also reports as a mouse are skipped.
+void SdlPlatform::HandleMouseButton(const SDL_MouseButtonEvent& e, bool down, PlatformEvents& events) {
+    if (e.which == SDL_TOUCH_MOUSEID || e.button != SDL_BUTTON_LEFT || _mouseDown == down) return;
+    if (down) {
+        FlushMouseMove(events);
+        _mouseDown = true;
+        _mousePosition = MouseToScreen(e.x, e.y);
+        events.FingerDown(TouchInput::kMouseFingerId, _mousePosition);
+    } else {
+        _mousePosition = MouseToScreen(e.x, e.y);
+        _mouseMoved = false;
+        _mouseDown = false;
+        events.FingerUp(TouchInput::kMouseFingerId, _mousePosition);
+    }
+}
+
+void SdlPlatform::HandleFinger(const SDL_TouchFingerEvent& e, uint32_t type, PlatformEvents& events) {
+    int slot = TouchSlot(e.touchId, e.fingerId, type == SDL_FINGERDOWN);
+    if (slot < 0) return;
+    // Normalised to the window, top down.
+    const Vec2 drawable{float(_drawableWidth), float(_drawableHeight)};
+    const Vec2 p =
+        WindowToScreen({std::clamp(e.x, 0.0f, 1.0f) * drawable.x, std::clamp(e.y, 0.0f, 1.0f) * drawable.y},
+                       drawable, drawable, _view);
+    _touches[slot].position = p;
+    if (type == SDL_FINGERDOWN) {
+        events.FingerDown(slot, p);
+    } else if (type == SDL_FINGERMOTION) {
+        events.FingerMove(slot, p);
+    } else {
+        events.FingerUp(slot, p);
+        _touches[slot].used = false;
     }
 }
 

@@ -23,6 +23,9 @@
 
 struct SDL_Window;
 union SDL_Event;
+struct SDL_WindowEvent;
+struct SDL_MouseButtonEvent;
+struct SDL_TouchFingerEvent;
 
 namespace eng {
 
@@ -110,6 +113,14 @@ private:
     explicit SdlPlatform(const SdlPlatformConfig& config) : _config(config) {}
     bool Open(std::string& error);
     void HandleEvent(const SDL_Event& e, PlatformEvents& events);
+    void HandleWindowEvent(const SDL_WindowEvent& e, PlatformEvents& events);
+    void HandleMouseButton(const SDL_MouseButtonEvent& e, bool down, PlatformEvents& events);
+    void HandleFinger(const SDL_TouchFingerEvent& e, uint32_t type, PlatformEvents& events);
+    // The window or the app loses or regains the focus: the one place both paths go through.
+    void LoseFocus(PlatformEvents& events);
+    void GainFocus(PlatformEvents& events);
+    // Reports the mouse move waiting since the last report, if any.
+    void FlushMouseMove(PlatformEvents& events);
     Vec2 MouseToScreen(int x, int y) const;
     void UseView();
     int TouchSlot(int64_t touchId, int64_t fingerId, bool allocate);

@@ -5,13 +5,13 @@
 
 EM_JS(void, bt_audio_listen, (), {
     const resume = function() {
-        const ctx = (typeof AL != = 'undefined' && AL.currentCtx) ? AL.currentCtx.audioCtx : null;
-        if (ctx&& ctx.state == = 'suspended') ctx.resume();
+        const ctx = (typeof AL != 'undefined' && AL.currentCtx) ? AL.currentCtx.audioCtx : null;
+        if (ctx && ctx.state == 'suspended') ctx.resume();
     };
     for (const type of['touchend', 'mouseup', 'keydown'])
         window.addEventListener(type, resume, {capture : true, passive : true});
     Module.btAudioContext = function() {
-        return (typeof AL != = 'undefined' && AL.currentCtx) ? AL.currentCtx.audioCtx : null;
+        return (typeof AL != 'undefined' && AL.currentCtx) ? AL.currentCtx.audioCtx : null;
     };
 });
 

@@ -7,11 +7,11 @@
 
 // Browsers refuse (and complain on the console) before the page has had a tap.
 EM_JS(int, bt_can_vibrate, (), {
-    return typeof navigator != = 'undefined' && typeof navigator.vibrate ==
-           = 'function' && (!navigator.userActivation || navigator.userActivation.hasBeenActive);
+    if (typeof navigator.vibrate != 'function') return 0;
+    return !navigator.userActivation || navigator.userActivation.hasBeenActive;
 });
 
-EM_JS(int, bt_has_vibrator, (), { return typeof navigator.vibrate == = 'function'; });
+EM_JS(int, bt_has_vibrator, (), { return typeof navigator.vibrate == 'function'; });
 
 EM_JS(void, bt_vibrate, (int a, int b, int c, int count), {
     try {

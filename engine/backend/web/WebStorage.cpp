@@ -3,11 +3,13 @@
 
 #include <emscripten/emscripten.h>
 
+#include <cstdint>
+
 // The JavaScript side keeps the state of the writes: one running, at most one waiting.
-EM_JS(void, bt_storage_load, (const char* folder, void (*done)(void*), void* user), {
+EM_JS(void, bt_storage_load, (const char* folder, int done, void* user), {
     const path = UTF8ToString(folder);
     const finish = function() {
-        dynCall('vi', done, [user]);
+        wasmTable.get(done)(user);
     };
     Module.btStorage = {path : path, running : false, again : false};
     try {
@@ -22,7 +24,7 @@ EM_JS(void, bt_storage_load, (const char* folder, void (*done)(void*), void* use
     FS.syncfs(
         true, function(error) {
             if (error)
-                console.warn('Saved progress: the browser\'s storage could not be read (' + error +
+                console.warn('Saved progress: the browser storage could not be read (' + error +
                              '): starting afresh');
             finish();
         });
@@ -56,7 +58,7 @@ EM_JS(int, bt_storage_busy, (), {
 namespace eng::WebStorage {
 
 void Load(const std::string& folder, void (*done)(void* user), void* user) {
-    bt_storage_load(folder.c_str(), done, user);
+    bt_storage_load(folder.c_str(), int(reinterpret_cast<intptr_t>(done)), user);
 }
 
 void Sync() {

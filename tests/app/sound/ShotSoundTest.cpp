@@ -18,6 +18,8 @@
 #include "engine/backend/headless/HeadlessPlatform.h"
 #include "engine/backend/openal/OpenALAudioBackend.h"
 #include "engine/core/World.h"
+#include "engine/settings/SettingsStore.h"
+#include "game/audio/SoundManager.h"
 #include "game/flow/GameEventsManager.h"
 
 namespace {
@@ -120,6 +122,8 @@ TEST(ProgramSound, FiredShotIsHeardInTheFileWhereBallFiredPlays) {
         backend = b.get();
         world.System<eng::AudioSystem>().InstallBackend(std::move(b));
         start = backend->al.DeviceTime();
+        // Effects only: the music would fill the quiet before the shot.
+        world.System<eng::SettingsStore>().SetInt(korvo::SoundManager::SETTINGS_AUDIO, 1);
     };
     auto waitDevice = [&](double until) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(6);

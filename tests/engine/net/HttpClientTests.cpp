@@ -109,6 +109,25 @@ TEST(HttpClient, ErrorStatusIsAnErrorWithTheStatusLine) {
     EXPECT_EQ(r.error, "HTTP/1.1 404 Not Found");
 }
 
+// The certificate bundle is read off the game thread; a post made before it is ready waits
+// for it and then runs the handshake like any other (here against a server that speaks no
+// TLS, so the handshake fails with libcurl's text, on the first try and on later ones).
+TEST(HttpClient, HttpsPostsWaitForTheCertificatesThenRunTheirHandshake) {
+    LoopbackHttpServer server;
+    const std::string url =
+        "https://127.0.0.1:" + server.BaseUrl().substr(server.BaseUrl().rfind(':') + 1) + "/";
+    for (int round = 0; round < 2; ++round) {
+        eng::World world;
+        auto& http = world.System<eng::HttpClient>();
+        eng::HttpRequestId id = http.PostForm(url, {{"a", "1"}});
+        ASSERT_TRUE(StepUntil(world, [&] { return http.IsDone(id); }));
+        eng::HttpResult r = http.TakeResult(id);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_NE(r.error.find("SSL"), std::string::npos) << r.error;
+    }
+}
+
 TEST(HttpClient, RefusedConnectionIsAnErrorWithText) {
     RefusingPort refusing;
     eng::World world;

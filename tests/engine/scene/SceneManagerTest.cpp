@@ -183,7 +183,8 @@ TEST_F(SceneManagerTest, ComponentOfTheNewSceneHearsItsOwnLoadBeforeItStarts) {
     EXPECT_EQ(watcher->log, (std::vector<std::string>{"loaded Level1", "started"}));
     scenes.LoadScene(2);  // the watcher goes with its scene and unsubscribes on the way
     world.Step(kDt);
-    EXPECT_EQ(watcher->log, (std::vector<std::string>{"loaded Level2"})) << "a new watcher, its own event";
+    // A new watcher, its own event; and started within the load's frame, before it is drawn.
+    EXPECT_EQ(watcher->log, (std::vector<std::string>{"loaded Level2", "started"}));
 }
 
 TEST_F(SceneManagerTest, ListenersMayLeaveDuringTheEventAndDeadOwnersAreSkipped) {

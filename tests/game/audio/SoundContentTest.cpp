@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
 
 #include "engine/core/Log.h"
 #include "game/audio/SoundContent.h"
@@ -78,3 +79,47 @@ TEST(SoundContent, ABackgroundListMatchesAndLogsWhenTaken) {
 }
 
 }  // namespace
+
+namespace {
+// Peak and RMS level of a clip in dB below full scale, and the share of its samples at full scale.
+struct Level {
+    float peakDb = -120, rmsDb = -120, clipped = 0;
+};
+Level Measure(const eng::AudioClip& clip) {
+    double sum = 0;
+    float peak = 0;
+    size_t full = 0, n = 0;
+    for (size_t f = 0; f < clip.FrameCount(); ++f)
+        for (int c = 0; c < clip.Channels(); ++c) {
+            const float s = std::fabs(clip.Sample(f, c));
+            peak = std::max(peak, s);
+            sum += double(s) * s;
+            full += s >= 0.999f;
+            ++n;
+        }
+    Level l;
+    if (n == 0) return l;
+    l.peakDb = 20 * std::log10(std::max(peak, 1e-6f));
+    l.rmsDb = float(10 * std::log10(std::max(sum / double(n), 1e-12)));
+    l.clipped = float(full) / float(n);
+    return l;
+}
+}  // namespace
+
+// Rendered from their recipes, the clips leave headroom, none clips, and the shot, heard at
+// every turn, sits below the merges it leads to.
+TEST(SoundContent, ClipsAreBalancedWithHeadroomAndTheShotBelowTheMerges) {
+    auto list = korvo::LoadSoundList(ContentDir());
+    std::map<SoundClipId, Level> levels;
+    for (const auto& e : list) {
+        ASSERT_TRUE(e.clip);
+        levels[e.clipId] = Measure(*e.clip);
+        const Level& l = levels[e.clipId];
+        EXPECT_LE(l.peakDb, -1.0f) << korvo::SoundClipIdName(e.clipId) << " has no headroom: peak "
+                                   << l.peakDb;
+        EXPECT_EQ(l.clipped, 0.0f) << korvo::SoundClipIdName(e.clipId) << " clips";
+    }
+    const Level shot = levels[SoundClipId::BALL_FIRED], merge = levels[SoundClipId::MATCH];
+    EXPECT_LT(shot.peakDb, merge.peakDb - 2.0f) << "shot " << shot.peakDb << " dB, merge " << merge.peakDb;
+    EXPECT_LT(shot.rmsDb, merge.rmsDb - 2.0f) << "shot " << shot.rmsDb << " dB, merge " << merge.rmsDb;
+}

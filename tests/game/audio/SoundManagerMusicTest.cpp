@@ -1,5 +1,6 @@
 #include "SoundManagerFixture.h"
 #include "engine/core/Log.h"
+#include "game/audio/MusicDirector.h"
 #include "game/audio/SoundManager.h"
 
 namespace {
@@ -113,6 +114,43 @@ TEST_F(SoundManagerMusicTest, MusicFollowsTheVolumeState) {
     m->setVolumeState(VolumeState::NO_SOUND, false);
     Steps(1);
     EXPECT_FLOAT_EQ(m->loop->Volume(), 0.0f);
+}
+
+// The music follows the player's setting: it plays under "music and effects", fades out and
+// stops under any other, and comes back when the setting does.
+TEST_F(SoundManagerMusicTest, TheMusicPlaysWhileTheSettingAllowsIt) {
+    m->Owner().AddComponent<bt::MusicDirector>();
+    Steps(1);
+    ASSERT_TRUE(m->loop->IsPlaying());
+    EXPECT_EQ(m->music_clip->Name(), "MUSIC");
+    EXPECT_FLOAT_EQ(m->loop->Volume(), 1.0f);
+    Steps(120);
+    EXPECT_EQ(MusicPlays("MUSIC"), 1) << "started once, then left to loop";
+
+    m->setVolumeState(VolumeState::ONLY_FX, true);
+    Steps(1);
+    EXPECT_TRUE(m->music_fading_out);
+    EXPECT_FLOAT_EQ(m->loop->Volume(), 0.0f) << "effects only: not a note of music";
+    Steps(50);
+    EXPECT_FALSE(m->loop->IsPlaying()) << "the fade ends the music";
+    Steps(60);
+    EXPECT_FALSE(m->loop->IsPlaying());
+
+    m->setVolumeState(VolumeState::MUSIC_AND_FX, true);
+    Steps(1);
+    EXPECT_TRUE(m->loop->IsPlaying());
+    EXPECT_FLOAT_EQ(m->loop->Volume(), 1.0f);
+    EXPECT_EQ(MusicPlays("MUSIC"), 2);
+}
+
+TEST_F(SoundManagerMusicTest, NoMusicStartsUnderASilentSetting) {
+    world.System<eng::SettingsStore>().SetInt(korvo::SoundManager::SETTINGS_AUDIO,
+                                              int(VolumeState::NO_SOUND));
+    korvo::SoundManager& quiet = Make();
+    quiet.Owner().AddComponent<bt::MusicDirector>();
+    Steps(30);
+    EXPECT_FALSE(quiet.loop->IsPlaying());
+    EXPECT_EQ(MusicPlays("MUSIC"), 0);
 }
 
 }  // namespace

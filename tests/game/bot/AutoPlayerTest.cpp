@@ -27,6 +27,7 @@ struct Played {
     bool won = false, ended = false;
     int sceneLoads = 0;
     bool sawEndScreen = false;
+    int aimsOverTheHud = 0;  // fingers put down on the interface while play runs
 };
 
 // One small level built from the shipped content, played by the bot until it ends.
@@ -55,6 +56,10 @@ Played PlayEasyLevel(uint32_t seed, bool pressEndButtons = false) {
                 p.touches.push_back(std::to_string(frame) + " " + eng::TouchPhaseName(phase) + " " +
                                     std::to_string(int(at.x)) + " " + std::to_string(int(at.y)));
             });
+        world.System<eng::TouchInput>().Subscribe(eng::FingerEvent::Down, [&p](const eng::Finger& f) {
+            GameManager* gm = GameManager::Instance();
+            if (f.isOverGui && gm && gm->HasStarted() && !gm->isGameFinished) ++p.aimsOverTheHud;
+        });
         eng::Random::Seed(seed);
         scenes.LoadScene(1);
         bot::AutoPlayerSettings settings;
@@ -100,6 +105,17 @@ TEST(AutoPlayer, DismissesThePanelAndWinsThroughFingerEvents) {
     EXPECT_EQ(downs, ups);
     EXPECT_GE(moves, p.shots);
     EXPECT_GE(ups, p.shots);
+}
+
+// Steep aims put the finger as far out as the screen allows, but never on the HUD's bar: the
+// cannon ignores a finger that goes down on the interface. (Seeds 1 and 2 aim that steeply.)
+TEST(AutoPlayer, NeverPutsAnAimOnTheHud) {
+    for (uint32_t seed : {1u, 2u}) {
+        SCOPED_TRACE(seed);
+        Played p = PlayEasyLevel(seed);
+        EXPECT_TRUE(p.won);
+        EXPECT_EQ(p.aimsOverTheHud, 0);
+    }
 }
 
 TEST(AutoPlayer, PlaysTheSameGameUnderTheSameSeed) {

@@ -33,7 +33,8 @@ TEST(DebugOptions, ATuningChangeIsNotifiedByPropertyName) {
     eng::World world;
     DebugOptions& options = DebugOptions::Instance();
     std::vector<std::string> changed;
-    ListenerId id = options.PropertyChanged.AddListener([&](const std::string& n) { changed.push_back(n); });
+    bt::ListenerId id =
+        options.PropertyChanged.AddListener([&](const std::string& n) { changed.push_back(n); });
     options.Entries()[1].set(0.25f);
     options.SetMergeDistanceRetraction(0.6f);
     options.SetQueueSpeed(0.25f);  // the same value: nothing changed

@@ -39,15 +39,20 @@ TEST_F(Flow, WinShowsTheWinScreenOneAndAHalfSecondsLater) {
     EXPECT_FLOAT_EQ(eng::Time::Scale(), 0.0f);
 }
 
-TEST_F(Flow, LossShowsTheLoseScreenInTheSameFrameAndVibrates) {
+// The loss vibrates and ends the play at once; the lose screen follows a second later, once
+// the chain has been seen falling into the hole.
+TEST_F(Flow, LossVibratesAtOnceAndShowsTheLoseScreenASecondLater) {
     Start(3);
     Play();
     const int vibrations = Haptics().CountVibrations();
     Level()->End(false);
     EXPECT_TRUE(Manager().isGameFinished);
+    EXPECT_EQ(Haptics().CountVibrations(), vibrations + 1);
+    Step(int(GameManager::LOSE_SCREEN_DELAY * 60) - 2);
+    EXPECT_NE(Hud().CurrentScreen(), Screen::Lose);
+    Step(3);
     EXPECT_EQ(Hud().CurrentScreen(), Screen::Lose);
     EXPECT_FLOAT_EQ(eng::Time::Scale(), 0.0f);
-    EXPECT_EQ(Haptics().CountVibrations(), vibrations + 1);
     // No guard of its own: a second end repeats the end actions.
     Level()->End(false);
     EXPECT_EQ(Haptics().CountVibrations(), vibrations + 2);

@@ -79,10 +79,12 @@ TEST_F(BubbleTest, ASetupCopiesTheTuningOfItsMoment) {
     b.ResumeMovement();
     Step();
     EXPECT_NEAR(b.DistanceCovered(), 1 + 0.5f * kFrame, 1e-5f);
-    // Shoot reads the configuration when it fires.
+    // Shoot reads the configuration when it fires (and takes its first step at that speed).
     gm->config.shotSpeed = 20;
+    const float y = b.GetTransform().Position().y;
     b.Shoot({0, 1, 0});
-    EXPECT_FLOAT_EQ(b.ShotSpeed(), 20);
+    EXPECT_NEAR(b.GetTransform().Position().y - y, 20 * kFrame, 1e-5f);
+    EXPECT_FLOAT_EQ(b.ShotSpeed(), Bubble::SpedUp(20, gm->config.mergeAcceleration, kFrame));
 }
 
 TEST_F(BubbleTest, AShotFliesStraightAndSpeedsUpEveryFrame) {
@@ -347,9 +349,9 @@ TEST_F(BubbleTest, TheCreatorAnnouncesEachBubbleAndRefusesABadTemplate) {
 }
 
 TEST(ListenerList, RemovingDuringARaiseIsSafeAndTakesEffectAtOnce) {
-    ListenerList<int> list;
+    bt::ListenerList<int> list;
     std::vector<std::string> calls;
-    ListenerId second = kNoListener, self = kNoListener;
+    bt::ListenerId second = bt::kNoListener, self = bt::kNoListener;
     self = list.AddListener([&](int v) {
         calls.push_back("a" + std::to_string(v));
         list.RemoveListener(self);    // itself, while it runs

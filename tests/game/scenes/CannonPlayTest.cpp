@@ -4,8 +4,11 @@
 #include <map>
 
 #include "LevelPlayFixture.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/TextLabel.h"
 #include "game/gameplay/Bubble.h"
 #include "game/gameplay/LineOfSight.h"
+#include "game/scenes/CenteredAimHint.h"
 
 namespace {
 constexpr const char* kFourLevel =
@@ -21,6 +24,7 @@ TEST_F(LevelPlay, CannonLaunchesQuarterSecondAfterReleaseWithSoundAndDust) {
     StartPlay();
     Bubble* loaded = TheCannon().LoadedBubble();
     ASSERT_NE(loaded, nullptr);
+    const eng::Vec3 onCannon = loaded->GetTransform().Position();
     Touch().PushDown(0, {200, 1500});
     Step();
     Touch().PushUp(0, {200, 1500});
@@ -30,6 +34,10 @@ TEST_F(LevelPlay, CannonLaunchesQuarterSecondAfterReleaseWithSoundAndDust) {
     ASSERT_TRUE(StepUntil([&] { return TheCannon().ShotsFired() == 1; }, 30));
     const uint64_t launchFrame = world.Clock().frameCount;
     EXPECT_EQ(launchFrame - releaseFrame, 15u);  // 0.25 s at 60 frames per second
+    // And it is seen to have left the cannon in that very frame, toward the aim (up, left).
+    const eng::Vec3 moved = loaded->GetTransform().Position() - onCannon;
+    EXPECT_LT(moved.x, -0.01f);
+    EXPECT_GT(moved.y, 0.01f);
     ASSERT_EQ(CountPlays("BALL_FIRED"), 1);
     EXPECT_EQ(Audio().Plays().back().frame, launchFrame);
     EXPECT_EQ(loaded->MoveType(), Bubble::EMoveType::SHOT);
@@ -111,6 +119,11 @@ TEST_F(LevelPlay, ABankShotKeepsTheCannonEmptyUntilTheChainHasTakenIt) {
     EXPECT_EQ(CountPlays("BALL_LOST"), 0);
     EXPECT_FALSE(Queue().IsBusy());
     EXPECT_TRUE(!shot || shot->IsInQueue()) << "the shot joined the chain (or merged in it)";
+    if (shot) {
+        for (eng::Collider* c : shot->Owner().GetComponentsInChildren<eng::Collider>(true)) {
+            EXPECT_EQ(c->Layer(), 0) << "a chain bubble stops the aiming line again";
+        }
+    }
     EXPECT_GT(CountPattern(Haptics(), eng::HapticPattern::ImpactMedium), 0) << "the releases only buzz";
     EXPECT_EQ(TheCannon().ShotsFired(), 1);
 }
@@ -137,6 +150,27 @@ TEST_F(LevelPlay, ShotThroughTheTopReloadsAtOnce) {
     ASSERT_TRUE(StepUntil([&] { return TheCannon().LoadedBubble() != nullptr; }, 120));
     EXPECT_FALSE(Queue().IsBusy());
     EXPECT_EQ(Queue().GetAllBubbles().size(), 4u);
+}
+
+// While the shot flies the next aim looks through it; once it is in the chain the line stops
+// at it like at any chain bubble.
+TEST_F(LevelPlay, TheAimingLineLooksThroughTheShotInFlight) {
+    Load(kFourLevel);
+    StartPlay();
+    eng::Ref<Bubble> shot(TheCannon().LoadedBubble());
+    const eng::Vec3 aim{-3.0f, 2.0f, 0};
+    Release(ScreenOf(aim));
+    ASSERT_TRUE(StepUntil([&] { return TheCannon().ShotsFired() == 1; }, 30));
+    // Clear of the muzzle (a ray from inside a collider does not see it), short of the top.
+    ASSERT_TRUE(StepUntil([&] { return shot && shot->GetTransform().Position().y > -5.0f; }, 30));
+    ASSERT_EQ(shot->MoveType(), Bubble::EMoveType::SHOT);
+    LineOfSight& line = *TheCannon()._ballLineOfSight;
+    Touch().PushDown(0, ScreenOf(aim));
+    Step();
+    ASSERT_GE(line.GetPositions().size(), 2u);
+    EXPECT_NEAR(line.GetPositions().back().y, 9.6f, 1e-3f) << "the line went on to the top";
+    Touch().PushUp(0, ScreenOf(aim));
+    Step();
 }
 
 TEST_F(LevelPlay, CentredCannonReleaseAtTheDownPointFiresNothing) {
@@ -340,4 +374,37 @@ TEST_F(LevelPlay, TheHudTakesItsTouchesAndTheAimingLineStopsAtItsEdge) {
     EXPECT_NEAR(ScreenOf(dots.back()).y, circle.min.y, 8.0f) << "the dots stop at the goal circle's edge";
     Touch().PushUp(0, ScreenOf({cannon.x, cannon.y + 3, 0}));
     Step();
+}
+
+// The first centred-cannon level tells how aiming works there: a caption under the cannon
+// from the start of play until the first shot leaves. Other levels show none.
+TEST_F(LevelPlay, TheCentredCannonHintShowsUntilTheFirstShot) {
+    Load(R"({"goalValue": "B_64", "startingQueue": ["B_2", "B_8"], "track": "line", "centeredCannon": true,
+             "centeredHint": true})");
+    auto* hint = world.FindComponent<scenes::CenteredAimHint>();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_FALSE(hint->Showing()) << "not behind the pre-level panel";
+    StartPlay();
+    Step(2);
+    ASSERT_TRUE(hint->Showing());
+    auto* label = hint->caption->GetComponent<eng::TextLabel>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_NE(label->Text().find("drag"), std::string::npos);
+    EXPECT_LT(hint->caption->GetTransform().Position().y, TheCannon().GetTransform().Position().y);
+
+    // A drag up and to the right, released: the shot leaves and the hint goes.
+    Touch().PushDown(0, {500, 700});
+    Step();
+    Touch().PushMove(0, {560, 800});
+    Step();
+    Touch().PushUp(0, {560, 800});
+    ASSERT_TRUE(StepUntil([&] { return TheCannon().ShotsFired() == 1; }, 40));
+    Step(2);
+    EXPECT_FALSE(hint->Showing());
+    EXPECT_TRUE(hint->Ended());
+}
+
+TEST_F(LevelPlay, LevelsWithoutTheFlagShowNoCentredHint) {
+    Load(R"({"goalValue": "B_64", "startingQueue": ["B_2"], "track": "line", "centeredCannon": true})");
+    EXPECT_EQ(world.FindComponent<scenes::CenteredAimHint>(), nullptr);
 }

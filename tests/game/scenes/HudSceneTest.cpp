@@ -296,3 +296,39 @@ TEST_F(Hud, TheLongestGoalFitsInsideTheGoalBubbleInAReadableInk) {
     EXPECT_LT(corner, disc * 0.5f) << "\"2048\" is " << (hi.x - lo.x) << " wide in a bubble of " << disc;
     EXPECT_GE(bt::ContrastRatio(label.Color(), colors.back().color), 3.0f);
 }
+
+// Next: the frame in which the next level's scene comes up already shows that level (its
+// track and chain placed, the HUD on its goal and a zero score, the pre-level panel), under a
+// veil that lifts in a moment; the panels fade in rather than cut in.
+TEST_F(Hud, TheFirstFrameOfTheNextLevelShowsItAndTheChangeFades) {
+    Load(kTwoBubbles);
+    StartPlay();
+    Ui().UpdateLevelScore(500, 500);
+    Ui().ShowWinScreen();
+    Step(60);
+    eng::Ref<CustomLevel> old(Level());
+    Ui().WinButtonPressed();
+    // Step until the old level has gone: that is the frame the new one is drawn first.
+    ASSERT_TRUE(StepUntil([&] { return !old; }, 5));
+    CustomLevel* level = Level();
+    ASSERT_NE(level, nullptr);
+    EXPECT_NE(level->TrackPath(), nullptr) << "no track in the new level's first frame";
+    ASSERT_TRUE(level->_queue);
+    EXPECT_EQ(level->_queue->GetAllBubbles().size(), 2u) << "no chain in the new level's first frame";
+    EXPECT_EQ(Ui()._scoreTxt->Text(), "0") << "the HUD still shows the old score";
+    EXPECT_EQ(Ui().CurrentScreen(), Screen::PreLevel);
+
+    eng::Transform* canvas = world.Find("UserInterfaceManager")->GetTransform().Find("VeilCanvas");
+    ASSERT_NE(canvas, nullptr);
+    eng::Transform* veil = canvas->Find("SceneVeil");
+    ASSERT_NE(veil, nullptr);
+    auto* veilRect = veil->Owner().GetComponent<eng::UiRect>();
+    auto* panelRect = Ui()._preLevelScreen->GetComponent<eng::UiRect>();
+    EXPECT_GT(veilRect->Alpha(), 0.3f);
+    EXPECT_LT(veilRect->Alpha(), 0.7f) << "the level's picture shows through from the first frame";
+    EXPECT_LT(panelRect->Alpha(), 0.5f);
+    // Time is frozen under the pre-level panel; the fades run on unscaled time all the same.
+    Step(30);
+    EXPECT_FLOAT_EQ(veilRect->Alpha(), 0.0f);
+    EXPECT_FLOAT_EQ(panelRect->Alpha(), 1.0f);
+}

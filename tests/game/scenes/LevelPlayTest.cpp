@@ -11,6 +11,7 @@
 #include "game/gameplay/BlackHole.h"
 #include "game/gameplay/Bubble.h"
 #include "game/gameplay/TrackPathHolder.h"
+#include "game/scenes/HoleWarning.h"
 
 namespace {
 // The chain's one bubble, where it stands now.
@@ -125,6 +126,8 @@ TEST_F(LevelPlay, PlaysASmallLevelToALoss) {
     eng::LogCapture cap;
     ASSERT_TRUE(StepUntil([&] { return Manager().isGameFinished; }, 600));
     EXPECT_FALSE(Level()->HasStarted());
+    // The lose screen once the chain has fallen in.
+    Step(int(GameManager::LOSE_SCREEN_DELAY * 60) + 1);
     EXPECT_EQ(Hud().CurrentScreen(), UserInterfaceManager::Screen::Lose);
     EXPECT_EQ(cap.Count(eng::LogLevel::Info, "Game Over"), 1);
     EXPECT_EQ(cap.Count(eng::LogLevel::Info, "BlackHole touched by Bubble"), 1);
@@ -153,4 +156,43 @@ TEST_F(LevelPlay, PraiseIsPlacedOffTheTrack) {
     const bool below = at.y + halfHeight + motion->riseDistance < 2.5f - 0.5f;
     const bool above = at.y - halfHeight > 2.5f + 0.5f;
     EXPECT_TRUE(below || above) << "the praise at y " << at.y << " covers the track";
+}
+
+// As the head nears the hole the hole glows, the track's end turns red and a beat repeats;
+// at the loss the chain falls into the hole before the lose screen.
+TEST_F(LevelPlay, TheHoleWarnsAsTheHeadNearsItAndTheChainFallsIn) {
+    Load(R"({"goalValue": "B_64", "startingQueue": ["B_2", "B_8", "B_2"], "track": "line"})");
+    StartPlay();
+    auto* warning = Level()->Owner().GetComponent<scenes::HoleWarning>();
+    ASSERT_NE(warning, nullptr);
+    Step();
+    EXPECT_FLOAT_EQ(warning->Danger(), 0.0f) << "the head starts far from the hole";
+    EXPECT_EQ(CountPlays("DANGER"), 0);
+
+    // Move the chain to within a unit and a half of the hole (the track is 10 long).
+    const float length = Level()->TrackPath()->Length();
+    float d = length - 1.5f;
+    for (const eng::Ref<Bubble>& b : Queue().GetAllBubbles()) {
+        b->UpdateDistanceCovered(d);
+        d -= b->Diameter();
+    }
+    Step(2);
+    EXPECT_GT(warning->Danger(), 0.5f);
+    ASSERT_TRUE(warning->Glow() && warning->Tint());
+    EXPECT_GT(warning->Glow()->GetMaterial().Color().a, 0.1f);
+    EXPECT_GT(warning->Tint()->GetMaterial().Color().a, 0.25f);
+    EXPECT_EQ(CountPlays("DANGER"), 1);
+    Step(60);
+    EXPECT_GE(CountPlays("DANGER"), 2) << "the beat repeats while the head stays near";
+
+    ASSERT_TRUE(StepUntil([&] { return Manager().isGameFinished; }, 300));
+    EXPECT_NE(Hud().CurrentScreen(), UserInterfaceManager::Screen::Lose) << "the panel waits for the fall";
+    ASSERT_TRUE(StepUntil([&] { return Hud().CurrentScreen() == UserInterfaceManager::Screen::Lose; }, 90));
+    const eng::Vec3 hole = Level()->TrackPath()->PointAt(length, eng::TrackPath::EndMode::Clamp);
+    for (const eng::Ref<Bubble>& b : Queue().GetAllBubbles()) {
+        ASSERT_TRUE(b);
+        EXPECT_LT(b->GetTransform().LocalScale().x, 0.05f);
+        const eng::Vec3 p = b->GetTransform().Position();
+        EXPECT_LT(eng::Vec3::Distance({p.x, p.y, 0}, {hole.x, hole.y, 0}), 0.05f);
+    }
 }

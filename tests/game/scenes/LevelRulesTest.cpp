@@ -77,7 +77,9 @@ TEST_F(LevelPlay, GoalBonusLandsWhenTheHudTrailArrives) {
     EXPECT_EQ(Hud().Score(), Level()->Score());
 }
 
-TEST_F(LevelPlay, EveryChainBubbleInTheBlackHoleLosesAgain) {
+// The first chain bubble in the hole loses the level; the rest of the chain is drawn in after
+// it as part of the same loss, reporting nothing more.
+TEST_F(LevelPlay, TheFirstChainBubbleInTheBlackHoleLosesAndTheRestFallInAfterIt) {
     Load(kLevel);
     StartPlay();
     eng::LogCapture cap;
@@ -86,12 +88,13 @@ TEST_F(LevelPlay, EveryChainBubbleInTheBlackHoleLosesAgain) {
         Queue().GetAllBubbles()[size_t(i)]->UpdateDistanceCovered(end);
         Step();
     }
-    EXPECT_EQ(cap.Count(eng::LogLevel::Info, "Game Over"), 2);
-    EXPECT_EQ(cap.Count(eng::LogLevel::Info, "BlackHole touched by "), 2);
+    Step(int(GameManager::LOSE_SCREEN_DELAY * 60) + 1);
+    EXPECT_EQ(cap.Count(eng::LogLevel::Info, "Game Over"), 1);
+    EXPECT_EQ(cap.Count(eng::LogLevel::Info, "BlackHole touched by "), 1);
     int loseReports = 0;
     for (const std::string& line : GameEventsManager::Written())
         if (line.find("\"completed\":false") != std::string::npos) ++loseReports;
-    EXPECT_EQ(loseReports, 2);
+    EXPECT_EQ(loseReports, 1);
 }
 
 TEST_F(LevelPlay, FlyingShotPassesTheBlackHoleUnreported) {

@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -106,16 +107,38 @@ TEST_F(SdlPlatformTest, TouchFingersAreNormalisedToPixelsWithSmallIds) {
     EXPECT_EQ(Poll(), (Lines{"down 0 0,3840"}));
 }
 
+// The window losing the focus and a phone's app going to the background take one path: the
+// mouse's pending move first, then every held finger lifts where it is, then one blur.
 TEST_F(SdlPlatformTest, LosingFocusLiftsHeldFingersAndIsReportedOnce) {
-    Mouse(SDL_MOUSEBUTTONDOWN, 10, 20);
-    Touch(SDL_FINGERDOWN, 3, 0.5f, 0.5f);
-    Poll();
-    Window(SDL_WINDOWEVENT_FOCUS_LOST);
-    Window(SDL_WINDOWEVENT_FOCUS_LOST);
-    std::string id = std::to_string(TouchInput::kMouseFingerId);
-    EXPECT_EQ(Poll(), (Lines{"up " + id + " 105,3635", "up 0 1080,1920", "blur"}));
-    Window(SDL_WINDOWEVENT_FOCUS_GAINED);
-    EXPECT_EQ(Poll(), Lines{"focus"});
+    auto app = [](Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        SDL_PushEvent(&e);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> lose, gain;
+    };
+    const Case cases[] = {
+        {"window", [&] { Window(SDL_WINDOWEVENT_FOCUS_LOST); },
+         [&] { Window(SDL_WINDOWEVENT_FOCUS_GAINED); }},
+        {"app", [&] { app(SDL_APP_WILLENTERBACKGROUND); }, [&] { app(SDL_APP_DIDENTERFOREGROUND); }},
+    };
+    const std::string id = std::to_string(TouchInput::kMouseFingerId);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mouse(SDL_MOUSEBUTTONDOWN, 10, 20);
+        Touch(SDL_FINGERDOWN, 3, 0.5f, 0.5f);
+        Poll();
+        Mouse(SDL_MOUSEMOTION, 30, 40);
+        c.lose();
+        c.lose();
+        EXPECT_EQ(Poll(),
+                  (Lines{"move " + id + " 305,3435", "up " + id + " 305,3435", "up 0 1080,1920", "blur"}));
+        c.gain();
+        c.gain();
+        EXPECT_EQ(Poll(), Lines{"focus"});
+    }
 }
 
 TEST_F(SdlPlatformTest, KeyPressesReachTheKeyHandlerWithoutRepeats) {
