@@ -58,7 +58,7 @@ void GameManager::OnGameOver() {
     if (onGameFinished.ListenerCount()) onGameFinished.Invoke(false);
     if (auto* sm = korvo::SoundManager::instance()) sm->vibrate();
     // The chain is seen falling into the hole before the panel covers it.
-    Invoke("ShowLoseScreen", LOSE_SCREEN_DELAY, [this] {
+    Invoke("ShowLoseScreen", LOSE_SCREEN_DELAY, [] {
         if (auto* ui = UserInterfaceManager::Instance()) ui->ShowLoseScreen();
     });
 }
