@@ -20,8 +20,12 @@ struct Result {
     std::string summary;
 };
 
+// The software GL rasterises on several threads, and then a tile of a frame can come out one
+// colour step apart from one run to the next (seen about once in 25 record-and-replay pairs;
+// never in 150 on one thread). The picture compared must depend only on the game.
 Result RunProgram(const std::string& args) {
-    const std::string cmd = std::string(BT_BUBBLETRACK_EXE) + " " + args + " 2>/dev/null";
+    const std::string cmd =
+        "LP_NUM_THREADS=0 " + std::string(BT_BUBBLETRACK_EXE) + " " + args + " 2>/dev/null";
     Result r;
     FILE* pipe = popen(cmd.c_str(), "r");
     if (!pipe) return r;
