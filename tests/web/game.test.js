@@ -156,9 +156,7 @@ function entrySide(level) {
 
 // The track is drawn light grey on a dark backdrop; where it meets the screen's side edge
 // (other than where it comes in), the field is cut off.
-test('the phone shows the whole field: no track at the screen\'s side edge', {
-  todo: 'the track of level 1 still reaches the right edge on a 1170x2532 screen',
-}, async () => {
+test('the phone shows the whole field: no track at the screen\'s side edge', async () => {
   const lightGrey = (r, g, b) => Math.min(r, g, b) > 150 && Math.max(r, g, b) - Math.min(r, g, b) < 40;
   for (const level of [1, 3]) {
     await onPhone('fixed&level=' + level, async ({ page }) => {

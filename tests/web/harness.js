@@ -118,7 +118,7 @@ async function edgePixels(page, png, width, isTrack) {
     const blob = await (await fetch('data:image/png;base64,' + data)).blob();
     const bitmap = await createImageBitmap(blob);
     const c = new OffscreenCanvas(bitmap.width, bitmap.height);
-    const g = c.getContext('2d');
+    const g = c.getContext('2d', { willReadFrequently: true });  // read back twice
     g.drawImage(bitmap, 0, 0);
     const count = (x0) => {
       const px = g.getImageData(x0, 0, width, bitmap.height).data;

@@ -174,7 +174,7 @@ def serpentine(ys, half, amp=0.0, wavelength=2.2, stop=0.5):
 
 def scurve():
     # Four sweeping passes joined by wide half circles; ends in the middle of the lowest pass.
-    return serpentine([7.0, 3.8, 0.6, -2.6], 3.4, stop=0.55)
+    return serpentine([7.0, 3.8, 0.6, -2.6], 3.15, stop=0.55)
 
 
 def spiral():
@@ -223,7 +223,7 @@ def heart():
 
 def wave():
     # Three rolling passes; the wobble hides bubbles behind crests.
-    return serpentine([6.4, 2.4, -1.6], 3.0, amp=0.7, wavelength=3.0, stop=0.6)
+    return serpentine([6.4, 2.4, -1.6], 2.75, amp=0.7, wavelength=3.0, stop=0.6)
 
 
 def vortex():
