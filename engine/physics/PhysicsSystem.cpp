@@ -110,7 +110,8 @@ void PhysicsSystem::BuildProxies() {
         p.shape = c->_shape;
         WorldFrame frame =
             frames.Of(c->Owner().GetTransform(), c->_shape == ColliderShape::Box || !(c->_center == Vec3{}));
-        bool same = c->_hasLast && c->_lastBody == c->_hasBody;
+        bool same = c->_hasLast && c->_lastBody == c->_hasBody && !c->_filterChanged;
+        c->_filterChanged = false;
         if (c->_shape == ColliderShape::Sphere) {
             WorldSphere s = static_cast<SphereCollider*>(c)->ShapeIn(frame);
             p.c1 = s.center;
@@ -150,6 +151,8 @@ void PhysicsSystem::BuildProxies() {
         p.body = c->_hasBody;
         p.still = bounds.still = same;
         bounds.body = p.body;
+        bounds.group = c->_contactGroup;
+        bounds.mask = c->_contactMask;
         c->_proxy = int(_proxies.size());
         if (!same) _changed.push_back(uint32_t(_proxies.size()));
         _proxies.push_back(p);
@@ -162,8 +165,9 @@ void PhysicsSystem::CarryStillContacts() {
     // _contacts is sorted, so the carried prefix of _nextContacts is too.
     for (const Contact& c : _contacts) {
         if (!c.a || c.a->_proxy < 0 || c.b->_proxy < 0) continue;
-        if (_bounds[size_t(c.a->_proxy)].still && _bounds[size_t(c.b->_proxy)].still)
-            _nextContacts.push_back(c);
+        const Bounds& a = _bounds[size_t(c.a->_proxy)];
+        const Bounds& b = _bounds[size_t(c.b->_proxy)];
+        if (a.still && b.still && Meet(a, b)) _nextContacts.push_back(c);
     }
 }
 
@@ -182,7 +186,7 @@ void PhysicsSystem::FindPairsFew() {
             const Bounds& q = _bounds[j];
             // A pair of two changed colliders is taken once, from its later member.
             if (j == i || (!q.still && j > i)) continue;
-            if (!(p.body || q.body) || !BoundsOverlap(p.lo, p.hi, q.lo, q.hi)) continue;
+            if (!Meet(p, q) || !BoundsOverlap(p.lo, p.hi, q.lo, q.hi)) continue;
             TestPair(j, i);
         }
     }
@@ -212,7 +216,7 @@ void PhysicsSystem::FindPairsSweep() {
             const Bounds& q = _bounds[j];
             if (q.hi.x < p.lo.x) continue;  // its x range ended: it meets nothing further on
             _open[keep++] = j;
-            if ((p.still && q.still) || !(p.body || q.body)) continue;
+            if ((p.still && q.still) || !Meet(p, q)) continue;
             if (q.hi.y < p.lo.y || q.lo.y > p.hi.y || q.hi.z < p.lo.z || q.lo.z > p.hi.z) continue;
             TestPair(j, i);
         }

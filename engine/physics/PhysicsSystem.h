@@ -6,11 +6,11 @@
 //    last pass is swept along the straight line from its last position (so a fast shot
 //    cannot pass through a wall or a bubble between two frames); boxes are tested where they
 //    stand;
-//  - tests only pairs where at least one object has a Body and at least one of the two changed
-//    since the last pass (moved, resized, turned, came into play): a pair of still colliders
-//    keeps its state. With few changed colliders each is tested against all by their bounds;
-//    with many, candidates come from a sort-and-sweep along x (the order of the last sweep is
-//    kept, so the sort is nearly free);
+//  - tests only pairs where at least one object has a Body, whose contact filters let them meet,
+//    and at least one of the two changed since the last pass (moved, resized, turned, came into
+//    play, changed its filter): a pair of still colliders keeps its state. With few changed colliders each is
+//    tested against all by their bounds; with many, candidates come from a sort-and-sweep along x (the order
+//    of the last sweep is kept, so the sort is nearly free);
 //  - reports each pair that touches now (or touched on its way) and was not in contact at the
 //    end of the last pass, in the order met along the paths (the time of first touch within
 //    the frame), and for one pair first to the collider that moved;
@@ -79,9 +79,13 @@ private:
     // Kept apart from the proxies so that the pair search runs through a compact array.
     struct Bounds {
         Vec3 lo, hi;  // world bounds of everything the collider covered this frame
+        uint32_t group = 1, mask = kAllLayers;
         bool body = false;
         bool still = false;
     };
+    static bool Meet(const Bounds& p, const Bounds& q) {
+        return (p.body || q.body) && (p.group & q.mask) && (q.group & p.mask);
+    }
     struct Report {
         float t;
         uint32_t firstSerial, secondSerial;

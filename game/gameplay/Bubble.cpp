@@ -126,6 +126,8 @@ void Bubble::AddToQueue(BubbleQueue& queue, TrackPathHolder* path, float startin
     if (eng::TrailRenderer* trail = _trail.Get()) trail->Owner().SetActive(false);
     _queue = &queue;
     _hasQueue = true;
+    for (eng::Collider* c : Owner().GetComponentsInChildren<eng::Collider>(true))
+        c->SetContactFilter(kChainContactGroup, kChainContactMask);
     _path = path;
     _distanceCovered = startingDistance;
     if (setPosition && path) {
