@@ -103,7 +103,9 @@ private:
     void Unregister(Collider& c);
     void BuildProxies();
     void CarryStillContacts();
-    void FindPairsFew();
+    void GroupProxy(uint32_t proxy, uint32_t group, uint32_t mask, bool changed);
+    bool GroupsAreFew() const;
+    void FindPairsByGroup();
     void FindPairsSweep();
     void TestPair(uint32_t i, uint32_t j);
     void Dispatch();
@@ -118,6 +120,18 @@ private:
     std::vector<Bounds> _bounds;     // one per proxy
     std::vector<uint32_t> _changed;  // proxies that are not still
     std::vector<uint32_t> _open;     // sort-and-sweep: proxies whose x range is still open
+    // Proxies by contact filter; storage kept from pass to pass. Past kMaxGroups filters the
+    // pass sweeps.
+    struct FilterGroup {
+        uint32_t group = 0, mask = 0;
+        uint32_t changed = 0;
+        std::vector<uint32_t> members;
+        bool Meets(const FilterGroup& o) const { return (group & o.mask) && (o.group & mask); }
+    };
+    static constexpr size_t kMaxGroups = 8;
+    std::vector<FilterGroup> _groups;
+    size_t _groupCount = 0;
+    bool _tooManyGroups = false;
     std::vector<Report> _reports;
     std::vector<Contact> _contacts;      // pairs overlapping at the end of the last pass, by key
     std::vector<Contact> _nextContacts;  // being built by this pass

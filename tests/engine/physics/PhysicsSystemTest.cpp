@@ -150,9 +150,14 @@ TEST_F(PhysicsWorld, ManyMovingCollidersAreFoundByTheSweepToo) {
 }
 
 TEST_F(PhysicsWorld, ContactFiltersSkipPairsThatCannotMeet) {
-    // A few movers and many, so that both ways of finding pairs are taken.
+    // Few movers, and many with many unfiltered ones far off, so that both ways of finding
+    // pairs are taken (by filter group, and the sweep).
     constexpr uint32_t kChain = 1u << 1;
     for (int movers : {4, 40}) {
+        std::vector<SceneObject*> far;
+        if (movers > 4)
+            for (int i = 0; i < movers; ++i)
+                far.push_back(&Sphere("Far" + std::to_string(i), {50, float(i), 0}, 0.2f, true));
         SCOPED_TRACE(movers);
         SceneObject& wall = Box("Wall", {0, 0, 0}, {0.05f, 100, 10});
         std::vector<SceneObject*> chain;
@@ -167,13 +172,16 @@ TEST_F(PhysicsWorld, ContactFiltersSkipPairsThatCannotMeet) {
         EXPECT_EQ(Probe(*chain[1]).Count(), 1);
         EXPECT_EQ(Probe(free).Count(), 2);
         for (auto* c : chain) c->GetTransform().SetPosition(c->GetTransform().Position() + Vec3{1, 0, 0});
+        for (auto* f : far) f->GetTransform().SetPosition(f->GetTransform().Position() + Vec3{1, 0, 0});
         Step();
         for (auto* c : chain) EXPECT_EQ(Probe(*c).Count() - (c == chain[0] || c == chain[1]), 1) << c->Name();
         // Opening the filter of still colliders: the next pass tests them where they stand.
         for (auto* c : chain) c->GetComponent<SphereCollider>()->SetContactFilter(1, kAllLayers);
+        for (auto* f : far) f->GetTransform().SetPosition(f->GetTransform().Position() + Vec3{1, 0, 0});
         Step();
         EXPECT_EQ(Probe(*chain[2]).Count(), 3) << "meets C1 and C3 now";
         for (auto* c : chain) world.Destroy(*c);
+        for (auto* f : far) world.Destroy(*f);
         world.Destroy(free);
         world.Destroy(wall);
         Step();
