@@ -168,8 +168,12 @@ void PhysicsSystem::BuildProxies() {
 }
 
 void PhysicsSystem::GroupProxy(uint32_t proxy, uint32_t group, uint32_t mask, bool changed) {
-    size_t g = 0;
-    while (g < _groupCount && !(_groups[g].group == group && _groups[g].mask == mask)) ++g;
+    // Neighbours in registration order are mostly alike: the last group is tried first.
+    size_t g = _lastGroup;
+    if (!(g < _groupCount && _groups[g].group == group && _groups[g].mask == mask)) {
+        g = 0;
+        while (g < _groupCount && !(_groups[g].group == group && _groups[g].mask == mask)) ++g;
+    }
     if (g == _groupCount) {
         if (_groupCount == kMaxGroups) {
             _tooManyGroups = true;
@@ -180,6 +184,7 @@ void PhysicsSystem::GroupProxy(uint32_t proxy, uint32_t group, uint32_t mask, bo
         _groups[g].mask = mask;
         ++_groupCount;
     }
+    _lastGroup = g;
     _groups[g].members.push_back(proxy);
     _groups[g].changed += changed;
 }

@@ -131,6 +131,7 @@ private:
     static constexpr size_t kMaxGroups = 8;
     std::vector<FilterGroup> _groups;
     size_t _groupCount = 0;
+    size_t _lastGroup = 0;
     bool _tooManyGroups = false;
     std::vector<Report> _reports;
     std::vector<Contact> _contacts;      // pairs overlapping at the end of the last pass, by key
