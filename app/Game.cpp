@@ -12,7 +12,6 @@
 #include "engine/core/World.h"
 #include "engine/input/TouchInput.h"
 #include "engine/render/Camera.h"
-#include "engine/render/DrawList.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/settings/SettingsStore.h"
 #include "game/bot/AutoPlayer.h"
@@ -343,8 +342,6 @@ bool GameRun::Begin() {
     s.failure = 1;
     if (!s.PrepareOptions()) return false;
     s.world = std::make_unique<eng::World>();
-    // Nobody sees a headless run: it builds no draw list (the game plays the same without).
-    if (s.options.headless) s.world->System<eng::DrawList>().SetBuilding(false);
     eng::Camera::SetScreenSize(*s.world, s.platform.ScreenWidth(), s.platform.ScreenHeight());
     if (s.hooks.started) s.hooks.started(*s.world);
     s.OpenSettings();

@@ -6,12 +6,15 @@ namespace {
 // xoshiro128** seeded through splitmix64: small state, good statistics, fixed output.
 struct State {
     uint32_t s[4];
+    uint64_t seed;
 };
-enum Stream { kGame, kCosmetic, kParticles, kStreams };
-State g_streams[kStreams];
-uint64_t g_seed = 0;
-bool g_seeded = false;
-
+State& S() {
+    static State st = [] {
+        State x{};
+        return x;
+    }();
+    return st;
+}
 uint64_t SplitMix(uint64_t& x) {
     uint64_t z = (x += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -21,10 +24,28 @@ uint64_t SplitMix(uint64_t& x) {
 uint32_t Rotl(uint32_t x, int k) {
     return (x << k) | (x >> (32 - k));
 }
+bool seeded = false;
+}  // namespace
 
-uint32_t NextOf(Stream stream) {
-    if (!g_seeded) Seed(0);
-    uint32_t* s = g_streams[stream].s;
+void Seed(uint64_t seed) {
+    State& st = S();
+    st.seed = seed;
+    uint64_t x = seed;
+    uint64_t a = SplitMix(x), b = SplitMix(x);
+    st.s[0] = uint32_t(a);
+    st.s[1] = uint32_t(a >> 32);
+    st.s[2] = uint32_t(b);
+    st.s[3] = uint32_t(b >> 32);
+    seeded = true;
+}
+
+uint64_t CurrentSeed() {
+    return S().seed;
+}
+
+uint32_t Next() {
+    if (!seeded) Seed(0);
+    uint32_t* s = S().s;
     uint32_t result = Rotl(s[1] * 5, 7) * 9;
     uint32_t t = s[1] << 9;
     s[2] ^= s[0];
@@ -36,77 +57,18 @@ uint32_t NextOf(Stream stream) {
     return result;
 }
 
-int RangeOf(Stream stream, int minInclusive, int maxExclusive) {
+int Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
     uint64_t span = uint64_t(int64_t(maxExclusive) - int64_t(minInclusive));
-    return int(int64_t(minInclusive) + int64_t((uint64_t(NextOf(stream)) * span) >> 32));
+    return int(int64_t(minInclusive) + int64_t((uint64_t(Next()) * span) >> 32));
 }
 
-float ValueOf(Stream stream) {
-    return float(NextOf(stream) >> 8) / float((1u << 24) - 1);
-}
-}  // namespace
-
-void Seed(uint64_t seed) {
-    g_seed = seed;
-    // The game's stream from the seed as it always was; the others follow on from the same
-    // splitmix sequence, so they never repeat the game's numbers.
-    uint64_t x = seed;
-    for (State& st : g_streams) {
-        uint64_t a = SplitMix(x), b = SplitMix(x);
-        st.s[0] = uint32_t(a);
-        st.s[1] = uint32_t(a >> 32);
-        st.s[2] = uint32_t(b);
-        st.s[3] = uint32_t(b >> 32);
-    }
-    g_seeded = true;
-}
-
-uint64_t CurrentSeed() {
-    return g_seed;
-}
-
-uint32_t Next() {
-    return NextOf(kGame);
-}
-int Range(int minInclusive, int maxExclusive) {
-    return RangeOf(kGame, minInclusive, maxExclusive);
-}
 float Value() {
-    return ValueOf(kGame);
+    return float(Next() >> 8) / float((1u << 24) - 1);
 }
+
 float Range(float minInclusive, float maxInclusive) {
     return minInclusive + (maxInclusive - minInclusive) * Value();
 }
-
-namespace Cosmetic {
-uint32_t Next() {
-    return NextOf(kCosmetic);
-}
-int Range(int minInclusive, int maxExclusive) {
-    return RangeOf(kCosmetic, minInclusive, maxExclusive);
-}
-float Value() {
-    return ValueOf(kCosmetic);
-}
-float Range(float minInclusive, float maxInclusive) {
-    return minInclusive + (maxInclusive - minInclusive) * Value();
-}
-}  // namespace Cosmetic
-
-namespace Particles {
-uint32_t Next() {
-    return NextOf(kParticles);
-}
-int Range(int minInclusive, int maxExclusive) {
-    return RangeOf(kParticles, minInclusive, maxExclusive);
-}
-float Value() {
-    return ValueOf(kParticles);
-}
-float Range(float minInclusive, float maxInclusive) {
-    return minInclusive + (maxInclusive - minInclusive) * Value();
-}
-}  // namespace Particles
 
 }  // namespace eng::Random

@@ -1,12 +1,6 @@
-// The game's seedable random generators. Same seed, same numbers, on every platform: the
-// ranges are computed here rather than by the standard distributions, whose results differ
-// between standard libraries.
-//
-// Three streams, seeded together by Seed(): the game's own (Random::Range, ...), and two for
-// what only changes the look, so that a seed plays the same game whether it is drawn or not
-// and a recording replays in any mode: Random::Cosmetic for effects decided while the game
-// runs (shakes, praise texts, flight paths of celebrations, backdrops), and Random::Particles
-// for particle systems, which mostly draw in the draw phase, that headless runs skip.
+// The game's one seedable random generator. Same seed, same numbers, on every platform:
+// the ranges are computed here rather than by the standard distributions, whose results
+// differ between standard libraries.
 #pragma once
 
 #include <cstdint>
@@ -24,20 +18,6 @@ int Range(int minInclusive, int maxExclusive);
 float Range(float minInclusive, float maxInclusive);
 // Float in [0, 1].
 float Value();
-
-namespace Cosmetic {
-uint32_t Next();
-int Range(int minInclusive, int maxExclusive);
-float Range(float minInclusive, float maxInclusive);
-float Value();
-}  // namespace Cosmetic
-
-namespace Particles {
-uint32_t Next();
-int Range(int minInclusive, int maxExclusive);
-float Range(float minInclusive, float maxInclusive);
-float Value();
-}  // namespace Particles
 }  // namespace Random
 
 }  // namespace eng

@@ -92,15 +92,7 @@ int DrawList::CountFrom(const Component& source) const {
 }
 
 void DrawList::RunPhase(World& world, Phase phase) {
-    if (phase != Phase::Draw) return;
-    if (!_building) {
-        // Destroyed drawables are dropped now and then, so a long run does not gather them.
-        if (_drawables.size() > 2 * _liveAfterPrune + 256) {
-            std::erase_if(_drawables, [](const Ref<Drawable>& d) { return d.Get() == nullptr; });
-            _liveAfterPrune = _drawables.size();
-        }
-        return;
-    }
+    if (phase != Phase::Draw || !_building) return;
     Build(world, world.Clock().deltaTime, world.Clock().time);
     if (_backend) _backend->Render(world, *this);
 }

@@ -129,7 +129,6 @@ private:
     std::vector<char> _text;
     RenderBackend* _backend = nullptr;
     uint64_t _builtFrame = 0;
-    size_t _liveAfterPrune = 0;
     bool _building = true;
 };
 

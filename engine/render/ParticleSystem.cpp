@@ -14,7 +14,7 @@ namespace eng {
 float FloatRange::Pick() const {
     // Always draw, even for a fixed value, so that changing a range never shifts the numbers
     // that every later particle gets.
-    float t = Random::Particles::Value();
+    float t = Random::Value();
     return min + (max - min) * t;
 }
 
@@ -22,15 +22,14 @@ namespace {
 
 Vec3 InsideUnitSphere() {
     for (;;) {
-        Vec3 p{Random::Particles::Range(-1.0f, 1.0f), Random::Particles::Range(-1.0f, 1.0f),
-               Random::Particles::Range(-1.0f, 1.0f)};
+        Vec3 p{Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 1.0f)};
         if (p.LengthSquared() <= 1.0f) return p;
     }
 }
 
 Vec2 InsideUnitCircle() {
     for (;;) {
-        Vec2 p{Random::Particles::Range(-1.0f, 1.0f), Random::Particles::Range(-1.0f, 1.0f)};
+        Vec2 p{Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 1.0f)};
         if (p.LengthSquared() <= 1.0f) return p;
     }
 }
@@ -89,14 +88,14 @@ void ParticleSystem::Birth() {
     float radius = std::max(0.0f, _settings.shapeRadius);
     switch (_settings.shape) {
         case ParticleShape::Point: {
-            float a = Random::Particles::Range(0.0f, 2 * kPi);
+            float a = Random::Range(0.0f, 2 * kPi);
             direction = {std::cos(a), std::sin(a), 0};
             break;
         }
         case ParticleShape::Circle: {
             Vec2 p = InsideUnitCircle();
             offset = Vec3(p * radius);
-            float a = Random::Particles::Range(0.0f, 2 * kPi);
+            float a = Random::Range(0.0f, 2 * kPi);
             direction = DirectionOf(Vec3(p), {std::cos(a), std::sin(a), 0});
             break;
         }
@@ -107,8 +106,8 @@ void ParticleSystem::Birth() {
             break;
         }
         case ParticleShape::Cone: {
-            offset = t.Right() * (Random::Particles::Range(-1.0f, 1.0f) * radius);
-            float spread = Random::Particles::Range(-_settings.coneAngle, _settings.coneAngle);
+            offset = t.Right() * (Random::Range(-1.0f, 1.0f) * radius);
+            float spread = Random::Range(-_settings.coneAngle, _settings.coneAngle);
             direction = (t.Rotation() * Quat::AxisAngle({0, 0, 1}, spread)) * Vec3::Up();
             break;
         }
@@ -122,7 +121,7 @@ void ParticleSystem::Birth() {
     p.rotation = _settings.startRotation.Pick();
     p.angularSpeed = _settings.angularSpeed.Pick();
     p.startColor = _settings.randomStartColor
-                       ? Rgba::Lerp(_settings.startColor, _settings.startColorMax, Random::Particles::Value())
+                       ? Rgba::Lerp(_settings.startColor, _settings.startColorMax, Random::Value())
                        : _settings.startColor;
     p.color = _settings.colorOverLifetimeEnabled ? p.startColor * _settings.colorOverLifetime.Evaluate(0)
                                                  : p.startColor;

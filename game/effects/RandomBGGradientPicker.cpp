@@ -20,7 +20,7 @@ void RandomBGGradientPicker::OnStarted() {
         eng::Log::Warning("RandomBGGradientPicker: no background materials; the backdrop stays as it is");
         return;
     }
-    _picked = candidates[size_t(eng::Random::Cosmetic::Range(0, int(candidates.size())))];
+    _picked = candidates[size_t(eng::Random::Range(0, int(candidates.size())))];
     if (storePick) storePick(_picked);
     if (backgroundRenderer) backgroundRenderer->SetMaterial(materials[size_t(_picked)]);
 }

@@ -8,8 +8,8 @@
 namespace {
 eng::Vec3 InsideUnitSphere() {
     for (;;) {
-        eng::Vec3 p{eng::Random::Cosmetic::Range(-1.0f, 1.0f), eng::Random::Cosmetic::Range(-1.0f, 1.0f),
-                    eng::Random::Cosmetic::Range(-1.0f, 1.0f)};
+        eng::Vec3 p{eng::Random::Range(-1.0f, 1.0f), eng::Random::Range(-1.0f, 1.0f),
+                    eng::Random::Range(-1.0f, 1.0f)};
         if (p.LengthSquared() <= 1.0f) return p;
     }
 }

@@ -165,7 +165,7 @@ void UserInterfaceManager::OnGoalBubbleDestroyed(eng::Vec3 worldPos, eng::Rgba,
     }
     if (eng::SceneObject* t = trail.Get()) {
         eng::Vec3 mid = (worldPos + target) * 0.5f;
-        mid.x += eng::Random::Cosmetic::Value() > 0.5f ? -GOAL_TRAIL_BEND : GOAL_TRAIL_BEND;
+        mid.x += eng::Random::Value() > 0.5f ? -GOAL_TRAIL_BEND : GOAL_TRAIL_BEND;
         const eng::Vec3 points[] = {worldPos, mid, target};
         main.Insert(0, eng::Tweens::FollowPath(t->GetTransform(), points, GOAL_TRAIL_FLIGHT_SECONDS, 10));
     }

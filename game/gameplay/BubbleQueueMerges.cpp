@@ -246,7 +246,7 @@ void BubbleQueue::PlayFeedback(bool isGoalMatch) {
         eng::Log::Warning(std::string("No praise text of kind ") + FeedbackTypeName(kind) + ": none shown");
         return;
     }
-    int pick = eng::Random::Cosmetic::Range(0, count);
+    int pick = eng::Random::Range(0, count);
     for (const TextFeedback& t : textFeedbacks) {
         if (t.FeedbackType != kind) continue;
         if (pick-- == 0) {

@@ -264,7 +264,7 @@ Image MakeLitBallImage(int size) {
             const Vec3 n{px, py, std::sqrt(std::max(1 - d2, 0.0f))};
             const float diffuse = std::max(Vec3::Dot(n, l), 0.0f);
             float shade = (0.60f + 0.50f * diffuse) * (1 + (0.80f - 1) * SmoothStep(0.72f, 1, dc));
-            const float spec = std::pow(std::max(Vec3::Dot(n, h), 0.0f), 32.0f);
+            const float specular = std::pow(std::max(Vec3::Dot(n, h), 0.0f), 32.0f);
             const float sx = px + 0.30f, sy = py - 0.36f;
             const float spot = 1 - SmoothStep(0, 0.45f, std::sqrt(sx * sx + sy * sy));
             const float white = 0.30f * spot * spot;
@@ -272,7 +272,7 @@ Image MakeLitBallImage(int size) {
             shade = shade * (1 - white) + 0.25f * lip;
             uint8_t* o = &img.pixels[(size_t(y) * size_t(size) + size_t(x)) * 4];
             o[0] = Byte(shade / kBallTintScale);
-            o[1] = Byte(white + 0.45f * spec);
+            o[1] = Byte(white + 0.45f * specular);
             o[2] = 0;
             o[3] = Byte(edge);
         }

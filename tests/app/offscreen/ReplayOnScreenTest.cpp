@@ -20,8 +20,12 @@ struct Result {
     std::string summary;
 };
 
+// The software GL rasterises on several threads, and then a tile of a frame can come out one
+// colour step apart from one run to the next (seen about once in 25 record-and-replay pairs;
+// never in 150 on one thread). The picture compared must depend only on the game.
 Result RunProgram(const std::string& args) {
-    const std::string cmd = std::string(BT_BUBBLETRACK_EXE) + " " + args + " 2>/dev/null";
+    const std::string cmd =
+        "LP_NUM_THREADS=0 " + std::string(BT_BUBBLETRACK_EXE) + " " + args + " 2>/dev/null";
     Result r;
     FILE* pipe = popen(cmd.c_str(), "r");
     if (!pipe) return r;
@@ -67,39 +71,6 @@ TEST(ReplayOnScreen, ReplayEndsWithTheSameSummaryAndFinalFrame) {
     EXPECT_EQ(replayed.summary, recorded.summary);
     ASSERT_TRUE(fs::exists(dir / "replayed.png"));
     EXPECT_EQ(PixelHash(dir / "replayed.png"), PixelHash(dir / "recorded.png"));
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-}
-
-// A headless run builds no draw list, so particles and other looks are left out; the game
-// must not notice. One seed with the bot plays a level with merges (and their particles) to
-// its end the same way offscreen and headless, and a run recorded offscreen replays
-// headless to the same end.
-TEST(ReplayOnScreen, ASeedAndARecordingPlayTheSameGameDrawnOrNot) {
-    const fs::path dir = fs::temp_directory_path() / ("bt-drawn-or-not-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const std::string common = "--screen 216x384 --seed 3 --data-dir " + (dir / "data").string() +
-                               " --level-file " + std::string(BT_CONTENT_DIR) + "/levels/level02.json";
-    Result drawn = RunProgram(common + " --offscreen --autoplay --record " + (dir / "run.jsonl").string() +
-                              " --screenshot " + (dir / "last.png").string());
-    if (drawn.exitCode == 0 && !fs::exists(dir / "last.png"))
-        GTEST_SKIP() << "the program found no offscreen GL context: " << drawn.summary;
-    ASSERT_EQ(drawn.exitCode, 0) << drawn.summary;
-    ASSERT_NE(drawn.summary.find("\"result\":\"won\""), std::string::npos) << drawn.summary;
-    EXPECT_EQ(drawn.summary.find("\"merges\":0"), std::string::npos) << drawn.summary;
-
-    struct Case {
-        const char* what;
-        std::string args;
-    } cases[] = {
-        {"the same seed headless", common + " --headless --autoplay"},
-        {"the recording replayed headless", common + " --headless --replay " + (dir / "run.jsonl").string()}};
-    for (const Case& c : cases) {
-        Result r = RunProgram(c.args);
-        EXPECT_EQ(r.exitCode, 0) << c.what;
-        EXPECT_EQ(r.summary, drawn.summary) << c.what;
-    }
     std::error_code ec;
     fs::remove_all(dir, ec);
 }
