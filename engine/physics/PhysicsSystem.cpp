@@ -224,12 +224,13 @@ void PhysicsSystem::FindPairsByGroup() {
     for (size_t g = 0; g < _groupCount; ++g) {
         const FilterGroup& mine = _groups[g];
         if (!mine.changed) continue;
-        for (uint32_t i : mine.members) {
-            const Bounds& p = _bounds[i];
-            if (p.still) continue;
-            for (size_t h = 0; h < _groupCount; ++h) {
-                if (!mine.Meets(_groups[h])) continue;
-                for (uint32_t j : _groups[h].members) {
+        for (size_t h = 0; h < _groupCount; ++h) {
+            const FilterGroup& theirs = _groups[h];
+            if (!mine.Meets(theirs)) continue;
+            for (uint32_t i : mine.members) {
+                const Bounds& p = _bounds[i];
+                if (p.still) continue;
+                for (uint32_t j : theirs.members) {
                     const Bounds& q = _bounds[j];
                     // A pair of two changed colliders is taken once, from its later member.
                     if (j == i || (!q.still && j > i)) continue;
