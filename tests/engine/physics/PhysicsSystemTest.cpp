@@ -163,7 +163,7 @@ TEST_F(PhysicsWorld, ContactFiltersSkipPairsThatCannotMeet) {
         std::vector<SceneObject*> chain;
         for (int i = 0; i < movers; ++i) {
             // Overlapping neighbours in one group that does not meet itself.
-            chain.push_back(&Sphere("C" + std::to_string(i), {-1, float(i) * 0.3f, 0}, 0.2f, true));
+            chain.push_back(&Sphere("Chain" + std::to_string(i), {-1, float(i) * 0.3f, 0}, 0.2f, true));
             chain.back()->GetComponent<SphereCollider>()->SetContactFilter(kChain, ~kChain);
         }
         SceneObject& free = Sphere("Free", {-1, 0.1f, 0}, 0.2f, true);
@@ -179,7 +179,7 @@ TEST_F(PhysicsWorld, ContactFiltersSkipPairsThatCannotMeet) {
         for (auto* c : chain) c->GetComponent<SphereCollider>()->SetContactFilter(1, kAllLayers);
         for (auto* f : far) f->GetTransform().SetPosition(f->GetTransform().Position() + Vec3{1, 0, 0});
         Step();
-        EXPECT_EQ(Probe(*chain[2]).Count(), 3) << "meets C1 and C3 now";
+        EXPECT_EQ(Probe(*chain[2]).Count(), 3) << "meets Chain1 and Chain3 now";
         for (auto* c : chain) world.Destroy(*c);
         for (auto* f : far) world.Destroy(*f);
         world.Destroy(free);
