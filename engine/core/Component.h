@@ -54,7 +54,9 @@ public:
     virtual void OnEnabled() {}
     virtual void OnDisabled() {}
     virtual void OnStarted() {}
-    virtual void OnUpdate() {}
+    // Not overridden, it does nothing; its first call marks the component so that the world
+    // stops calling it every frame.
+    virtual void OnUpdate() { _noUpdate = true; }
     virtual void OnTriggerContact(Collider& /*other*/) {}
     virtual void OnDestroyed() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -69,7 +71,8 @@ private:
     bool _started = false;
     bool _destroyPending = false;
     bool _inStartQueue = false;
-    size_t _worldSlot = 0;  // index in the world's creation-ordered list
+    bool _noUpdate = false;  // its class has no update of its own
+    size_t _worldSlot = 0;   // index in the world's creation-ordered list
 };
 
 }  // namespace eng

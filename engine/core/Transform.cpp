@@ -7,12 +7,33 @@
 
 namespace eng {
 
+bool Transform::PlainOrigin(Vec3& out) const {
+    if (!(_localRotation == Quat{}) || !(_localScale == Vec3::One())) return false;
+    if (!_parent) {
+        out = _localPosition;
+        return true;
+    }
+    if (!_parent->PlainOrigin(out)) return false;
+    out = out + _localPosition;
+    return true;
+}
+
+// Both are called for every moving object every frame: a plain parent chain is walked once
+// instead of once per position, rotation and scale at every level.
 Vec3 Transform::Position() const {
-    return _parent ? _parent->TransformPoint(_localPosition) : _localPosition;
+    if (!_parent) return _localPosition;
+    Vec3 origin;
+    if (_parent->PlainOrigin(origin)) return origin + _localPosition;
+    return _parent->TransformPoint(_localPosition);
 }
 
 void Transform::SetPosition(const Vec3& world) {
-    _localPosition = _parent ? _parent->InverseTransformPoint(world) : world;
+    if (!_parent) {
+        _localPosition = world;
+        return;
+    }
+    Vec3 origin;
+    _localPosition = _parent->PlainOrigin(origin) ? world - origin : _parent->InverseTransformPoint(world);
 }
 
 Quat Transform::Rotation() const {

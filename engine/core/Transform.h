@@ -65,6 +65,10 @@ public:
 
 private:
     friend class World;
+    // For a transform whose chain up to the root neither turns nor scales (the usual holder
+    // objects): its world position, in the same arithmetic as the general way. False otherwise.
+    bool PlainOrigin(Vec3& out) const;
+
     SceneObject& _owner;
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;

@@ -97,7 +97,7 @@ void World::UpdateComponents() {
     size_t n = _components.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = _components[i];
-        if (c && c->_started && c->_hookEnabled && !c->_destroyPending) c->OnUpdate();
+        if (c && !c->_noUpdate && c->_started && c->_hookEnabled && !c->_destroyPending) c->OnUpdate();
     }
 }
 

@@ -33,6 +33,13 @@ void Collider::SetLayer(int layer) {
     _layer = layer;
 }
 
+void Collider::SetContactFilter(uint32_t group, uint32_t mask) {
+    if (group == _contactGroup && mask == _contactMask) return;
+    _contactGroup = group;
+    _contactMask = mask;
+    _filterChanged = true;
+}
+
 void Collider::OnCreated() {
     RefreshBody();
     GetWorld().System<PhysicsSystem>().Register(*this);

@@ -39,6 +39,13 @@ public:
     int Layer() const { return _layer; }
     void SetLayer(int layer);
 
+    // Contact filter: a pair is tested only when each one's group shares a bit with the other's
+    // mask, so objects that can never care about each other cost nothing. By default every
+    // collider is in group 1 and meets all groups.
+    uint32_t ContactGroup() const { return _contactGroup; }
+    uint32_t ContactMask() const { return _contactMask; }
+    void SetContactFilter(uint32_t group, uint32_t mask);
+
     // True while a Body on the same object is active and enabled.
     bool HasBody() const { return _hasBody; }
 
@@ -63,6 +70,9 @@ private:
     ColliderShape _shape;
     Vec3 _center{};
     int _layer = 0;
+    uint32_t _contactGroup = 1;
+    uint32_t _contactMask = kAllLayers;
+    bool _filterChanged = false;  // the next pass tests it even if it stood still
     bool _hasBody = false;
     // Bookkeeping of the contact pass.
     bool _hasLast = false;  // the _last* fields hold the shape at the previous pass

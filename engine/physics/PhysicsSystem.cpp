@@ -79,10 +79,10 @@ void PhysicsSystem::RunPhase(World&, Phase) {
     _nextContacts.clear();
     CarryStillContacts();
     size_t carried = _nextContacts.size();
-    // Testing each changed collider against all costs changed x all; the sweep costs about
-    // all x (its open neighbours). Few changes, as when only shots fly, take the first way.
-    if (_changed.size() <= 16)
-        FindPairsFew();
+    // Testing each changed collider against the groups it meets costs changed x candidates;
+    // the sweep costs about all x (its open neighbours). The first way when that is cheap.
+    if (GroupsAreFew())
+        FindPairsByGroup();
     else
         FindPairsSweep();
     Dispatch();
@@ -98,6 +98,12 @@ void PhysicsSystem::BuildProxies() {
     _proxies.clear();
     _bounds.clear();
     _changed.clear();
+    for (size_t g = 0; g < _groupCount; ++g) {
+        _groups[g].members.clear();
+        _groups[g].changed = 0;
+    }
+    _groupCount = 0;
+    _tooManyGroups = false;
     WorldFrameCache frames;
     for (Collider* c : _colliders) {
         c->_proxy = -1;
@@ -110,7 +116,8 @@ void PhysicsSystem::BuildProxies() {
         p.shape = c->_shape;
         WorldFrame frame =
             frames.Of(c->Owner().GetTransform(), c->_shape == ColliderShape::Box || !(c->_center == Vec3{}));
-        bool same = c->_hasLast && c->_lastBody == c->_hasBody;
+        bool same = c->_hasLast && c->_lastBody == c->_hasBody && !c->_filterChanged;
+        c->_filterChanged = false;
         if (c->_shape == ColliderShape::Sphere) {
             WorldSphere s = static_cast<SphereCollider*>(c)->ShapeIn(frame);
             p.c1 = s.center;
@@ -150,11 +157,49 @@ void PhysicsSystem::BuildProxies() {
         p.body = c->_hasBody;
         p.still = bounds.still = same;
         bounds.body = p.body;
+        bounds.group = c->_contactGroup;
+        bounds.mask = c->_contactMask;
         c->_proxy = int(_proxies.size());
         if (!same) _changed.push_back(uint32_t(_proxies.size()));
+        GroupProxy(uint32_t(_proxies.size()), bounds.group, bounds.mask, !same);
         _proxies.push_back(p);
         _bounds.push_back(bounds);
     }
+}
+
+void PhysicsSystem::GroupProxy(uint32_t proxy, uint32_t group, uint32_t mask, bool changed) {
+    // Neighbours in registration order are mostly alike: the last group is tried first.
+    size_t g = _lastGroup;
+    if (!(g < _groupCount && _groups[g].group == group && _groups[g].mask == mask)) {
+        g = 0;
+        while (g < _groupCount && !(_groups[g].group == group && _groups[g].mask == mask)) ++g;
+    }
+    if (g == _groupCount) {
+        if (_groupCount == kMaxGroups) {
+            _tooManyGroups = true;
+            return;
+        }
+        if (_groups.size() == _groupCount) _groups.emplace_back();
+        _groups[g].group = group;
+        _groups[g].mask = mask;
+        ++_groupCount;
+    }
+    _lastGroup = g;
+    _groups[g].members.push_back(proxy);
+    _groups[g].changed += changed;
+}
+
+bool PhysicsSystem::GroupsAreFew() const {
+    if (_tooManyGroups) return false;
+    size_t work = 0;
+    for (size_t g = 0; g < _groupCount; ++g) {
+        if (!_groups[g].changed) continue;
+        size_t candidates = 0;
+        for (size_t h = 0; h < _groupCount; ++h)
+            if (_groups[g].Meets(_groups[h])) candidates += _groups[h].members.size();
+        work += _groups[g].changed * candidates;
+    }
+    return work <= 16 * _bounds.size();
 }
 
 void PhysicsSystem::CarryStillContacts() {
@@ -162,8 +207,9 @@ void PhysicsSystem::CarryStillContacts() {
     // _contacts is sorted, so the carried prefix of _nextContacts is too.
     for (const Contact& c : _contacts) {
         if (!c.a || c.a->_proxy < 0 || c.b->_proxy < 0) continue;
-        if (_bounds[size_t(c.a->_proxy)].still && _bounds[size_t(c.b->_proxy)].still)
-            _nextContacts.push_back(c);
+        const Bounds& a = _bounds[size_t(c.a->_proxy)];
+        const Bounds& b = _bounds[size_t(c.b->_proxy)];
+        if (a.still && b.still && Meet(a, b)) _nextContacts.push_back(c);
     }
 }
 
@@ -174,16 +220,24 @@ bool BoundsOverlap(const Vec3& alo, const Vec3& ahi, const Vec3& blo, const Vec3
 }
 }  // namespace
 
-void PhysicsSystem::FindPairsFew() {
-    const uint32_t n = uint32_t(_bounds.size());
-    for (uint32_t i : _changed) {
-        const Bounds& p = _bounds[i];
-        for (uint32_t j = 0; j < n; ++j) {
-            const Bounds& q = _bounds[j];
-            // A pair of two changed colliders is taken once, from its later member.
-            if (j == i || (!q.still && j > i)) continue;
-            if (!(p.body || q.body) || !BoundsOverlap(p.lo, p.hi, q.lo, q.hi)) continue;
-            TestPair(j, i);
+void PhysicsSystem::FindPairsByGroup() {
+    for (size_t g = 0; g < _groupCount; ++g) {
+        const FilterGroup& mine = _groups[g];
+        if (!mine.changed) continue;
+        for (size_t h = 0; h < _groupCount; ++h) {
+            const FilterGroup& theirs = _groups[h];
+            if (!mine.Meets(theirs)) continue;
+            for (uint32_t i : mine.members) {
+                const Bounds& p = _bounds[i];
+                if (p.still) continue;
+                for (uint32_t j : theirs.members) {
+                    const Bounds& q = _bounds[j];
+                    // A pair of two changed colliders is taken once, from its later member.
+                    if (j == i || (!q.still && j > i)) continue;
+                    if (!(p.body || q.body) || !BoundsOverlap(p.lo, p.hi, q.lo, q.hi)) continue;
+                    TestPair(j, i);
+                }
+            }
         }
     }
 }
@@ -212,7 +266,7 @@ void PhysicsSystem::FindPairsSweep() {
             const Bounds& q = _bounds[j];
             if (q.hi.x < p.lo.x) continue;  // its x range ended: it meets nothing further on
             _open[keep++] = j;
-            if ((p.still && q.still) || !(p.body || q.body)) continue;
+            if ((p.still && q.still) || !Meet(p, q)) continue;
             if (q.hi.y < p.lo.y || q.lo.y > p.hi.y || q.hi.z < p.lo.z || q.lo.z > p.hi.z) continue;
             TestPair(j, i);
         }

@@ -6,11 +6,11 @@
 //    last pass is swept along the straight line from its last position (so a fast shot
 //    cannot pass through a wall or a bubble between two frames); boxes are tested where they
 //    stand;
-//  - tests only pairs where at least one object has a Body and at least one of the two changed
-//    since the last pass (moved, resized, turned, came into play): a pair of still colliders
-//    keeps its state. With few changed colliders each is tested against all by their bounds;
-//    with many, candidates come from a sort-and-sweep along x (the order of the last sweep is
-//    kept, so the sort is nearly free);
+//  - tests only pairs where at least one object has a Body, whose contact filters let them meet,
+//    and at least one of the two changed since the last pass (moved, resized, turned, came into
+//    play, changed its filter): a pair of still colliders keeps its state. With few changed colliders each is
+//    tested against all by their bounds; with many, candidates come from a sort-and-sweep along x (the order
+//    of the last sweep is kept, so the sort is nearly free);
 //  - reports each pair that touches now (or touched on its way) and was not in contact at the
 //    end of the last pass, in the order met along the paths (the time of first touch within
 //    the frame), and for one pair first to the collider that moved;
@@ -79,9 +79,13 @@ private:
     // Kept apart from the proxies so that the pair search runs through a compact array.
     struct Bounds {
         Vec3 lo, hi;  // world bounds of everything the collider covered this frame
+        uint32_t group = 1, mask = kAllLayers;
         bool body = false;
         bool still = false;
     };
+    static bool Meet(const Bounds& p, const Bounds& q) {
+        return (p.body || q.body) && (p.group & q.mask) && (q.group & p.mask);
+    }
     struct Report {
         float t;
         uint32_t firstSerial, secondSerial;
@@ -99,7 +103,9 @@ private:
     void Unregister(Collider& c);
     void BuildProxies();
     void CarryStillContacts();
-    void FindPairsFew();
+    void GroupProxy(uint32_t proxy, uint32_t group, uint32_t mask, bool changed);
+    bool GroupsAreFew() const;
+    void FindPairsByGroup();
     void FindPairsSweep();
     void TestPair(uint32_t i, uint32_t j);
     void Dispatch();
@@ -114,6 +120,19 @@ private:
     std::vector<Bounds> _bounds;     // one per proxy
     std::vector<uint32_t> _changed;  // proxies that are not still
     std::vector<uint32_t> _open;     // sort-and-sweep: proxies whose x range is still open
+    // Proxies by contact filter; storage kept from pass to pass. Past kMaxGroups filters the
+    // pass sweeps.
+    struct FilterGroup {
+        uint32_t group = 0, mask = 0;
+        uint32_t changed = 0;
+        std::vector<uint32_t> members;
+        bool Meets(const FilterGroup& o) const { return (group & o.mask) && (o.group & mask); }
+    };
+    static constexpr size_t kMaxGroups = 8;
+    std::vector<FilterGroup> _groups;
+    size_t _groupCount = 0;
+    size_t _lastGroup = 0;
+    bool _tooManyGroups = false;
     std::vector<Report> _reports;
     std::vector<Contact> _contacts;      // pairs overlapping at the end of the last pass, by key
     std::vector<Contact> _nextContacts;  // being built by this pass

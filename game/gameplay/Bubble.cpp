@@ -126,6 +126,10 @@ void Bubble::AddToQueue(BubbleQueue& queue, TrackPathHolder* path, float startin
     if (eng::TrailRenderer* trail = _trail.Get()) trail->Owner().SetActive(false);
     _queue = &queue;
     _hasQueue = true;
+    // Without a list of its own: a chain may be refilled while it rolls.
+    for (const auto& component : Owner().Components())
+        if (auto* c = dynamic_cast<eng::Collider*>(component.get()))
+            c->SetContactFilter(kChainContactGroup, kChainContactMask);
     _path = path;
     _distanceCovered = startingDistance;
     if (setPosition && path) {

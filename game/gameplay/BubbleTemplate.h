@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "engine/core/ObjectTemplate.h"
@@ -15,6 +16,12 @@ inline constexpr float kBubbleBallDiameter = 0.8f;
 // A hair under half the ball: chain neighbours stand exactly one diameter apart, and a trigger
 // that just touches would flicker in and out of contact with rounding as the chain rolls.
 inline constexpr float kBubbleColliderRadius = 0.39f;
+
+// Contact groups. A chain bubble cares only about shots and the black hole: chain neighbours
+// and the field's edges (which act on shots alone) are never tested against it.
+inline constexpr uint32_t kChainContactGroup = 1u << 1;
+inline constexpr uint32_t kEdgeContactGroup = 1u << 2;
+inline constexpr uint32_t kChainContactMask = ~(kChainContactGroup | kEdgeContactGroup);
 
 // The pictures of the values' second cue, painted into the TextureLibrary on first use.
 inline constexpr const char* kBubbleCueRingTexture = "bubble_cue_ring";

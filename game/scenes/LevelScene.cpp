@@ -154,6 +154,7 @@ void BuildEdges(eng::World& world, const GameContent& content) {
         if (!wall) e.SetTag("Bounds");
         auto& box = e.AddComponent<eng::BoxCollider>(size);
         box.SetCenter(centre);
+        box.SetContactFilter(kEdgeContactGroup, eng::kAllLayers);
         if (wall) e.AddComponent<Bouncer>();
         return e;
     };

@@ -103,7 +103,15 @@ void BM_SteadySimulationFrame(benchmark::State& state) {
     state.counters["per bubble"] = benchmark::Counter(
         double(bubbles), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_SteadySimulationFrame)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMicrosecond);
+// A fixed five seconds of play: left to run on, the chain reaches the black hole and the frames
+// measured are no longer those of a rolling chain.
+BENCHMARK(BM_SteadySimulationFrame)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(400)
+    ->Iterations(300)
+    ->Unit(benchmark::kMicrosecond);
 
 // The floor under any frame: one screen of a single full-screen rectangle, flat or textured,
 // opaque or blended, or of a ball as wide as the screen is tall, on the same GL and screen.

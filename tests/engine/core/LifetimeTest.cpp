@@ -211,6 +211,40 @@ TEST(Transform, WorldAndLocalValuesFollowTheParent) {
     EXPECT_EQ(parent.GetTransform().ChildCount(), 0);
 }
 
+TEST(Transform, PositionsThroughAGrandparentThatMayTurnOrScale) {
+    struct Case {
+        const char* name;
+        Quat rotation;
+        Vec3 scale;
+        Vec3 local;  // the child's local position for world (10, 10, 0)
+    };
+    // Grandparent at (1, 2, 3), parent at its local (4, 0, 0): a world (5, 2, 3) origin when plain.
+    const Case cases[] = {
+        {"plain", Quat{}, Vec3::One(), {5, 8, -3}},
+        {"turned", Quat::Euler(0, 0, 90), Vec3::One(), {4, -9, -3}},
+        {"scaled", Quat{}, {2, 2, 2}, {0.5f, 4, -1.5f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        SceneObject& grand = world.CreateObject("g");
+        grand.GetTransform().SetPosition({1, 2, 3});
+        grand.GetTransform().SetRotation(c.rotation);
+        grand.GetTransform().SetLocalScale(c.scale);
+        SceneObject& parent = world.CreateObject("p", &grand.GetTransform());
+        parent.GetTransform().SetLocalPosition({4, 0, 0});
+        SceneObject& child = world.CreateObject("c", &parent.GetTransform());
+        child.GetTransform().SetPosition({10, 10, 0});
+        const Vec3 l = child.GetTransform().LocalPosition(), w = child.GetTransform().Position();
+        EXPECT_NEAR(l.x, c.local.x, 1e-4f);
+        EXPECT_NEAR(l.y, c.local.y, 1e-4f);
+        EXPECT_NEAR(l.z, c.local.z, 1e-4f);
+        EXPECT_NEAR(w.x, 10, 1e-4f);
+        EXPECT_NEAR(w.y, 10, 1e-4f);
+        EXPECT_NEAR(w.z, 0, 1e-4f);
+    }
+}
+
 TEST(Transform, SiblingOrderCanBeChanged) {
     World world;
     Transform& root = world.CreateObject("root").GetTransform();

@@ -149,6 +149,45 @@ TEST_F(PhysicsWorld, ManyMovingCollidersAreFoundByTheSweepToo) {
     EXPECT_EQ(Probe(*world.Find("ThinWall")).Count(), 40);
 }
 
+TEST_F(PhysicsWorld, ContactFiltersSkipPairsThatCannotMeet) {
+    // Few movers, and many with many unfiltered ones far off, so that both ways of finding
+    // pairs are taken (by filter group, and the sweep).
+    constexpr uint32_t kChain = 1u << 1;
+    for (int movers : {4, 40}) {
+        std::vector<SceneObject*> far;
+        if (movers > 4)
+            for (int i = 0; i < movers; ++i)
+                far.push_back(&Sphere("Far" + std::to_string(i), {50, float(i), 0}, 0.2f, true));
+        SCOPED_TRACE(movers);
+        SceneObject& wall = Box("Wall", {0, 0, 0}, {0.05f, 100, 10});
+        std::vector<SceneObject*> chain;
+        for (int i = 0; i < movers; ++i) {
+            // Overlapping neighbours in one group that does not meet itself.
+            chain.push_back(&Sphere("Chain" + std::to_string(i), {-1, float(i) * 0.3f, 0}, 0.2f, true));
+            chain.back()->GetComponent<SphereCollider>()->SetContactFilter(kChain, ~kChain);
+        }
+        SceneObject& free = Sphere("Free", {-1, 0.1f, 0}, 0.2f, true);
+        Step();
+        EXPECT_EQ(Probe(*chain[0]).Count(), 1) << "only the free sphere";
+        EXPECT_EQ(Probe(*chain[1]).Count(), 1);
+        EXPECT_EQ(Probe(free).Count(), 2);
+        for (auto* c : chain) c->GetTransform().SetPosition(c->GetTransform().Position() + Vec3{1, 0, 0});
+        for (auto* f : far) f->GetTransform().SetPosition(f->GetTransform().Position() + Vec3{1, 0, 0});
+        Step();
+        for (auto* c : chain) EXPECT_EQ(Probe(*c).Count() - (c == chain[0] || c == chain[1]), 1) << c->Name();
+        // Opening the filter of still colliders: the next pass tests them where they stand.
+        for (auto* c : chain) c->GetComponent<SphereCollider>()->SetContactFilter(1, kAllLayers);
+        for (auto* f : far) f->GetTransform().SetPosition(f->GetTransform().Position() + Vec3{1, 0, 0});
+        Step();
+        EXPECT_EQ(Probe(*chain[2]).Count(), 3) << "meets Chain1 and Chain3 now";
+        for (auto* c : chain) world.Destroy(*c);
+        for (auto* f : far) world.Destroy(*f);
+        world.Destroy(free);
+        world.Destroy(wall);
+        Step();
+    }
+}
+
 TEST_F(PhysicsWorld, OnlyPairsWithABodyReport) {
     SceneObject& a = Sphere("A", {0, 0, 0}, 0.5f, false);
     SceneObject& b = Sphere("B", {0.5f, 0, 0}, 0.5f, false);
