@@ -34,27 +34,32 @@ int LevelManager::SceneCount() const {
     return GetWorld().System<eng::SceneManager>().SceneCount();
 }
 
+int LevelManager::LoadCompletedLevels(eng::SettingsStore& s) {
+    if (!s.HasKey(COMPLETED_LEVELS_KEY)) {
+        s.SetInt(COMPLETED_LEVELS_KEY, 0);
+        return 0;
+    }
+    int completed = s.GetInt(COMPLETED_LEVELS_KEY);
+    // A damaged count must not break the level numbers and ids; the level stays as saved.
+    if (completed < 0) {
+        eng::Log::Warning("The saved \"CompletedLevels\" " + std::to_string(completed) +
+                          " is negative; counting from 0");
+        completed = 0;
+        s.SetInt(COMPLETED_LEVELS_KEY, 0);
+    } else if (completed > MAX_COMPLETED_LEVELS) {
+        // Counting on from near the int limit would wrap it negative and reset the progress.
+        eng::Log::Warning("The saved \"CompletedLevels\" " + std::to_string(completed) + " is above " +
+                          std::to_string(MAX_COMPLETED_LEVELS) + "; counting from " +
+                          std::to_string(MAX_COMPLETED_LEVELS));
+        completed = MAX_COMPLETED_LEVELS;
+        s.SetInt(COMPLETED_LEVELS_KEY, completed);
+    }
+    return completed;
+}
+
 void LevelManager::SetPlayerData() {
     eng::SettingsStore& s = Settings();
-    if (s.HasKey(COMPLETED_LEVELS_KEY)) {
-        _levelsCompleted = s.GetInt(COMPLETED_LEVELS_KEY);
-        // A damaged count must not break the level numbers and ids; the level stays as saved.
-        if (_levelsCompleted < 0) {
-            eng::Log::Warning("The saved \"CompletedLevels\" " + std::to_string(_levelsCompleted) +
-                              " is negative; counting from 0");
-            _levelsCompleted = 0;
-            s.SetInt(COMPLETED_LEVELS_KEY, 0);
-        } else if (_levelsCompleted > MAX_COMPLETED_LEVELS) {
-            // Counting on from near the int limit would wrap it negative and reset the progress.
-            eng::Log::Warning("The saved \"CompletedLevels\" " + std::to_string(_levelsCompleted) +
-                              " is above " + std::to_string(MAX_COMPLETED_LEVELS) + "; counting from " +
-                              std::to_string(MAX_COMPLETED_LEVELS));
-            _levelsCompleted = MAX_COMPLETED_LEVELS;
-            s.SetInt(COMPLETED_LEVELS_KEY, _levelsCompleted);
-        }
-    } else {
-        s.SetInt(COMPLETED_LEVELS_KEY, 0);
-    }
+    _levelsCompleted = LoadCompletedLevels(s);
     if (s.HasKey(CURRENT_LEVEL_KEY)) {
         _currentLevelIndex = s.GetInt(CURRENT_LEVEL_KEY);
         if (_currentLevelIndex == 0) {

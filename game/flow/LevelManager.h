@@ -9,12 +9,20 @@
 #include "game/framework/Singleton.h"
 #include "game/gameplay/KorvoLevel.h"
 
+namespace eng {
+class SettingsStore;
+}
+
 class LevelManager : public korvo::Singleton<LevelManager> {
 public:
     static constexpr const char* COMPLETED_LEVELS_KEY = "CompletedLevels";
     static constexpr const char* CURRENT_LEVEL_KEY = "CurrentLevel";
     // The count stops here: far beyond any player, far below the int limit (the HUD adds 1).
     static constexpr int MAX_COMPLETED_LEVELS = 1000000000;
+
+    // The saved count of completed levels, brought within 0 … MAX_COMPLETED_LEVELS (with a warning,
+    // and written back) or started at 0; shared by every level manager.
+    static int LoadCompletedLevels(eng::SettingsStore& s);
 
     int latestBackgroundIndexPicked = -1;
     int lowestRepeatingLevelIndex = 1;

@@ -7,6 +7,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/settings/SettingsStore.h"
+#include "game/flow/LevelManager.h"
 #include "game/flow/UserInterfaceManager.h"
 
 void SameSceneLevelManager::Init() {
@@ -17,18 +18,7 @@ void SameSceneLevelManager::Init() {
 
 void SameSceneLevelManager::SetPlayerData() {
     eng::SettingsStore& s = GetWorld().System<eng::SettingsStore>();
-    if (s.HasKey(COMPLETED_LEVELS_KEY)) {
-        _levelsCompleted = s.GetInt(COMPLETED_LEVELS_KEY);
-        // As the level manager does: a damaged count must not break the level numbers.
-        if (_levelsCompleted < 0) {
-            eng::Log::Warning("The saved \"CompletedLevels\" " + std::to_string(_levelsCompleted) +
-                              " is negative; counting from 0");
-            _levelsCompleted = 0;
-            s.SetInt(COMPLETED_LEVELS_KEY, 0);
-        }
-    } else {
-        s.SetInt(COMPLETED_LEVELS_KEY, 0);
-    }
+    _levelsCompleted = LevelManager::LoadCompletedLevels(s);
     if (s.HasKey(CURRENT_LEVEL_KEY))
         _currentLevelIndex = s.GetInt(CURRENT_LEVEL_KEY);
     else
@@ -66,7 +56,7 @@ void SameSceneLevelManager::LoadLevel(int i) {
 }
 
 void SameSceneLevelManager::OnCompleteLevel() {
-    ++_levelsCompleted;
+    if (_levelsCompleted < LevelManager::MAX_COMPLETED_LEVELS) ++_levelsCompleted;
     GetWorld().System<eng::SettingsStore>().SetInt(COMPLETED_LEVELS_KEY, _levelsCompleted);
     LoadNextLevel();
 }
