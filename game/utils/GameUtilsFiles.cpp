@@ -10,9 +10,9 @@
 
 #include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 #include "game/utils/GameUtils.h"
 #include "game/utils/Md5.h"
-#include "game/utils/Utf8.h"
 
 namespace Korvo::Utils {
 
@@ -103,7 +103,7 @@ std::optional<std::vector<std::string>> GameUtils::LoadTextFile(const std::strin
     }
     std::string_view text = data;
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-    return SplitLines(Utf8::Sanitize(text));
+    return SplitLines(eng::Utf8::Sanitize(text));
 }
 
 bool GameUtils::SaveTextFile(const std::filesystem::path& fileName, const std::vector<std::string>& lines,
@@ -128,7 +128,7 @@ std::string GameUtils::GetMD5Hash(std::string_view str) {
     ascii.reserve(str.size());
     for (size_t i = 0; i < str.size();) {
         bool valid = true;
-        char32_t cp = Utf8::Next(str, i, valid);
+        char32_t cp = eng::Utf8::Next(str, i, valid);
         ascii += valid && cp < 0x80 ? char(cp) : '?';
     }
     return Md5Hex(ascii.data(), ascii.size());

@@ -4,8 +4,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/NumberText.h"
+#include "engine/core/Utf8.h"
 #include "game/utils/GameUtils.h"
-#include "game/utils/Utf8.h"
 
 namespace Korvo::Utils {
 
@@ -86,7 +86,7 @@ std::optional<std::string> GameUtils::decodeEncodedNonAsciiCharacters(std::strin
                 i += 6;
             }
         }
-        Utf8::Append(out, char32_t(code));
+        eng::Utf8::Append(out, char32_t(code));
     }
     return out;
 }

@@ -1,7 +1,7 @@
 // UTF-8 decoding and encoding (see Utf8.h).
-#include "game/utils/Utf8.h"
+#include "engine/core/Utf8.h"
 
-namespace Korvo::Utils::Utf8 {
+namespace eng::Utf8 {
 
 char32_t Next(std::string_view text, size_t& i, bool& valid) {
     auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
@@ -83,4 +83,4 @@ std::string Sanitize(std::string_view text) {
     return out;
 }
 
-}  // namespace Korvo::Utils::Utf8
+}  // namespace eng::Utf8

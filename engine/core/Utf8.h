@@ -1,4 +1,4 @@
-// UTF-8 decoding and encoding for the text routines of GameUtils: one code point at a time,
+// UTF-8 decoding and encoding, one code point at a time,
 // with malformed bytes reported rather than trusted.
 #pragma once
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace Korvo::Utils::Utf8 {
+namespace eng::Utf8 {
 
 inline constexpr char32_t kReplacement = 0xFFFD;
 
@@ -21,4 +21,4 @@ void Append(std::string& out, char32_t cp);
 // `text` with every malformed sequence replaced by U+FFFD.
 std::string Sanitize(std::string_view text);
 
-}  // namespace Korvo::Utils::Utf8
+}  // namespace eng::Utf8
