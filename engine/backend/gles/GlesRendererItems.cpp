@@ -30,7 +30,133 @@ Rgba Adjusted(const Rgba& c, const Material* m, int saturationId, int brightness
     return {out.r * bright, out.g * bright, out.b * bright, c.a};
 }
 
+template <typename T>
+void Append(std::string& key, const T& value) {
+    key.append(reinterpret_cast<const char*>(&value), sizeof(T));
+}
+
 }  // namespace
+
+size_t GlesRenderer::EmitBall(const DrawList& list, size_t index, const Projection& proj) {
+    const DrawItem& item = list.Items()[index];
+    // Balls are lit: the scene's ambient light adds to their colour.
+    Rgba c = Adjusted(item.color, item.material, _saturationId, _brightnessId);
+    c = {c.r + _ambient.r, c.g + _ambient.g, c.b + _ambient.b, c.a};
+    size_t taken = 0;
+    if (EmitStamp(list, index, proj, c, taken)) return taken;
+    EmitRect(item, proj, true, c);
+    return 0;
+}
+
+bool GlesRenderer::EmitStamp(const DrawList& list, size_t index, const Projection& proj, const Rgba& color,
+                             size_t& taken) {
+    const std::vector<DrawItem>& items = list.Items();
+    const DrawItem& ball = items[index];
+    taken = 0;
+    // Plain opaque round balls only: a painted ball's texture moves, a fading one shows through.
+    if (!_stamps.TextureId() || ball.texture || color.a < 1 || ball.size.x != ball.size.y || ball.size.x <= 0)
+        return false;
+    const float diameter = ball.size.x * proj.scale;
+    const int reach = int(std::ceil(diameter * 0.5f)) + 1;  // the stamp's half side, in pixels
+    if (diameter < 4 || 2 * reach > GlesStampAtlas::kSlotSize - 2) return false;
+    // What lies on the ball: the sprites and text right after it, in its place in the sorting,
+    // centred within it.
+    const Vec2 centre = proj.Point(ball.position);
+    size_t end = index + 1;
+    while (end < items.size() && end - index <= 4) {
+        const DrawItem& on = items[end];
+        if ((on.kind != DrawKind::Sprite && on.kind != DrawKind::Text) || on.space != ball.space ||
+            on.layer != ball.layer || on.order != ball.order)
+            break;
+        const Vec2 at = proj.Point(on.position);
+        if (std::fabs(at.x - centre.x) > diameter * 0.5f || std::fabs(at.y - centre.y) > diameter * 0.5f)
+            break;
+        ++end;
+    }
+    // The key: everything that decides the stamp's texels.
+    std::string& key = _stampKey;
+    key.clear();
+    auto bytes = [&](const Rgba& c) {
+        Append(key, Byte(c.r));
+        Append(key, Byte(c.g));
+        Append(key, Byte(c.b));
+        Append(key, Byte(c.a));
+    };
+    Append(key, diameter);
+    Append(key, proj.right.x);
+    Append(key, proj.right.y);
+    Append(key, ball.rotation);
+    bytes(color);
+    for (size_t k = index + 1; k < end; ++k) {
+        const DrawItem& on = items[k];
+        const Vec2 at = proj.Point(on.position);
+        // Within a hundredth of a pixel: the parts sit on the ball's centre.
+        Append(key, int32_t(std::lround((at.x - centre.x) * 100)));
+        Append(key, int32_t(std::lround((at.y - centre.y) * 100)));
+        Append(key, on.kind);
+        Append(key, on.align);
+        Append(key, on.size);
+        Append(key, on.rotation);
+        Append(key, on.texture);
+        Append(key, TextureRevision(on.texture));
+        Append(key, on.textureOffset);
+        Append(key, on.textureTiling);
+        bytes(on.color);
+        if (on.kind == DrawKind::Text) {
+            Append(key, _font.Revision());
+            const std::string_view text = list.Text(on);
+            Append(key, uint32_t(text.size()));
+            key.append(text);
+        }
+    }
+    bool fresh = false;
+    const int slot = _stamps.Find(key, _frame, fresh);
+    if (slot < 0) return false;
+    const Vec2 middle{float(GlesStampAtlas::SlotX(slot) + GlesStampAtlas::kSlotSize / 2),
+                      float(GlesStampAtlas::SlotY(slot) + GlesStampAtlas::kSlotSize / 2)};
+    if (fresh) {
+        // Drawn as the screen would, into the slot around its middle.
+        std::swap(_vertices, _stampVertices);
+        std::swap(_batches, _stampBatches);
+        const size_t firstVertex = _vertices.size(), batchCount = _batches.size();
+        const uint32_t lastQuads = _batches.empty() ? 0 : _batches.back().quadCount;
+        const bool counting = _countFragments;
+        const int quads = _stats.quads;
+        _countFragments = false;
+        Projection into = proj;
+        into.pivot = ball.position;
+        into.origin = middle;
+        EmitRect(ball, into, true, color);
+        for (size_t k = index + 1; k < end; ++k) EmitItem(list, items[k], into);
+        bool inside = true;
+        for (size_t v = firstVertex; v < _vertices.size() && inside; ++v)
+            inside = std::fabs(_vertices[v].x - middle.x) <= float(reach) &&
+                     std::fabs(_vertices[v].y - middle.y) <= float(reach);
+        if (!inside) {
+            _vertices.resize(firstVertex);
+            _batches.resize(batchCount);
+            if (!_batches.empty()) _batches.back().quadCount = lastQuads;
+        }
+        _countFragments = counting;
+        _stats.quads = quads;
+        std::swap(_vertices, _stampVertices);
+        std::swap(_batches, _stampBatches);
+        if (!inside) {
+            _stamps.Drop(slot);
+            return false;
+        }
+        _stampSlots.push_back(slot);
+    }
+    Use(ShadeMode::Textured, _stamps.TextureId(), true, false, true);
+    const float r = float(reach), side = float(GlesStampAtlas::kSide);
+    auto vertex = [&](float sx, float sy) {
+        return Vertex({centre.x + sx * r, centre.y + sy * r},
+                      {(middle.x + sx * r) / side, (middle.y + sy * r) / side}, Rgba::White(), 0, 0, 0);
+    };
+    AddQuad(vertex(-1, -1), vertex(1, -1), vertex(1, 1), vertex(-1, 1), int(ShadeMode::Ball));
+    taken = end - index - 1;
+    return true;
+}
 
 void GlesRenderer::EmitItem(const DrawList& list, const DrawItem& item, const Projection& proj) {
     switch (item.kind) {
@@ -94,22 +220,6 @@ void GlesRenderer::EmitRect(const DrawItem& item, const Projection& proj, bool b
     if (ball) {
         // Balls read their picture by the shape's position; its edge shows what is behind.
         const bool shrink = float(kBallPictureSize) > 2 * std::max(std::min(widthPx, heightPx), 1.0f);
-        Vec2 lit0, lit1;
-        if (!tex && !shrink &&
-            _ballAtlas.Find(Byte(tint.r), Byte(tint.g), Byte(tint.b), _frame, lit0, lit1)) {
-            // Already lit in its colour: a plain textured quad.
-            Use(ShadeMode::Textured, _ballAtlas.TextureId(), true);
-            const Rgba fade{1, 1, 1, tint.a};
-            auto vertex = [&](float sx, float sy) {
-                return Vertex(corner(sx, sy),
-                              {lit0.x + (lit1.x - lit0.x) * (sx + 1) * 0.5f,
-                               lit0.y + (lit1.y - lit0.y) * (sy + 1) * 0.5f},
-                              fade, 0, 0, 0);
-            };
-            const int asBall = int(ShadeMode::Ball);
-            AddQuad(vertex(-1, -1), vertex(1, -1), vertex(1, 1), vertex(-1, 1), asBall);
-            return;
-        }
         Use(tex ? ShadeMode::PaintedBall : ShadeMode::Ball, tex ? tex->id : 0, true, shrink);
         auto vertex = [&](float sx, float sy) { return Vertex(corner(sx, sy), uv(sx, sy), tint, sx, sy, 0); };
         AddQuad(vertex(-1, -1), vertex(1, -1), vertex(1, 1), vertex(-1, 1));

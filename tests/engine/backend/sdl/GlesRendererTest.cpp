@@ -79,6 +79,65 @@ TEST_F(GlesRendererTest, ManyBallColoursInOneFrameEachShowTheirOwn) {
     }
 }
 
+// A ball with a mark and digits on it, right after it in the sorting, is drawn as one picture
+// that looks like its parts drawn one after another, and changes when one of them does.
+TEST_F(GlesRendererTest, ABallWithWhatLiesOnItLooksTheSameDrawnAsOnePicture) {
+    if (!platform->Renderer().Font().Loaded()) GTEST_SKIP() << "no font file on this machine";
+    const Vec3 at{0.3f, 0.2f, 0};
+    MeshRenderer& ball = AddMesh(*world, MeshKind::Circle, at, {3, 3}, {0.9f, 0.3f, 0.2f, 1}, 1);
+    MeshRenderer& ring = AddMesh(*world, MeshKind::Sprite, at, {3, 3}, {1, 1, 1, 0.8f}, 1);
+    ring.GetMaterial().SetMainTexture(world->System<TextureLibrary>().Get(Textures::kRing));
+    SceneObject& text = world->CreateObject("digits");
+    text.GetTransform().SetPosition(at);
+    auto& label = text.AddComponent<TextLabel>("8", 1.4f);
+    label.SetColor({0.1f, 0.05f, 0.2f, 1});
+    label.SetSortingOrder(1);
+    const Vec3 c = camera->WorldToScreen(at);
+    auto region = [&](const Image& img) {
+        std::vector<Rgba> out;
+        for (int y = int(c.y) - 34; y < int(c.y) + 34; ++y)
+            for (int x = int(c.x) - 34; x < int(c.x) + 34; ++x) out.push_back(img.Pixel(x, y));
+        return out;
+    };
+    auto compare = [](const std::vector<Rgba>& a, const std::vector<Rgba>& b, float& worst) {
+        double sum = 0;
+        worst = 0;
+        for (size_t i = 0; i < a.size(); ++i) {
+            float d = std::max(
+                {std::fabs(a[i].r - b[i].r), std::fabs(a[i].g - b[i].g), std::fabs(a[i].b - b[i].b)});
+            worst = std::max(worst, d);
+            sum += d;
+        }
+        return float(sum / double(a.size()));
+    };
+    // (The first frames put the digits' glyphs into the font's atlas.)
+    Frame();
+    Frame();
+    const std::vector<Rgba> one = region(Frame());
+    const int drawsOne = platform->Renderer().LastFrame().drawCalls;
+    EXPECT_EQ(drawsOne, 1);
+    // Sorted apart, the three are drawn apiece.
+    ring.SetSortingOrder(2);
+    label.SetSortingOrder(3);
+    const std::vector<Rgba> apiece = region(Frame());
+    EXPECT_GT(platform->Renderer().LastFrame().drawCalls, drawsOne);
+    float worst = 0;
+    EXPECT_LT(compare(one, apiece, worst), 2.0f / 255);
+    EXPECT_LT(worst, 0.2f);
+    // Together again, with other digits: the picture shows them.
+    ring.SetSortingOrder(1);
+    label.SetSortingOrder(1);
+    label.SetText("2");
+    const std::vector<Rgba> two = region(Frame());
+    EXPECT_GT(compare(one, two, worst), 4.0f / 255);
+    ball.GetMaterial().SetColor({0.2f, 0.3f, 0.9f, 1});
+    const std::vector<Rgba> blue = region(Frame());
+    EXPECT_GT(compare(two, blue, worst), 40.0f / 255);
+    ring.SetSortingOrder(2);
+    label.SetSortingOrder(3);
+    EXPECT_LT(compare(blue, region(Frame()), worst), 2.0f / 255);
+}
+
 // The track is built once in world units; it follows the camera and its own moves.
 TEST_F(GlesRendererTest, TrackStripFollowsTheCameraAndItsTransform) {
     SceneObject& o = world->CreateObject("track");
