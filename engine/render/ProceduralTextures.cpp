@@ -172,7 +172,9 @@ Image TrackCrossSection(int width, int height) {
     for (int y = 0; y < height; ++y) {
         float v = (float(y) + 0.5f) / float(height) * 2 - 1;
         float a = std::fabs(v);
-        float shade = a > 0.82f ? 0.55f : 0.9f - 0.15f * a * a;
+        // The rim's edge ramps over a thirty-second of the width, so that it stays soft however
+        // the texture is read.
+        float shade = LerpUnclamped(0.9f - 0.15f * a * a, 0.55f, Clamp01((a - 0.797f) / 0.031f));
         float groove = 1.0f - 0.12f * (1.0f - Smooth(0.0f, 0.12f, a));
         for (int x = 0; x < width; ++x) {
             // Cross lines every texture width, so the strip shows its motion when scrolled.

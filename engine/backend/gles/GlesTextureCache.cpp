@@ -70,7 +70,8 @@ void GlesTextureCache::Release() {
     _library = nullptr;
 }
 
-bool GlesTextureCache::Upload(GLuint& texture, const Image& image, TextureWrap wrap, bool mipmaps) {
+bool GlesTextureCache::Upload(GLuint& texture, const Image& image, TextureWrap wrap, bool mipmaps,
+                              bool fine) {
     if (!texture) glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -87,9 +88,10 @@ bool GlesTextureCache::Upload(GLuint& texture, const Image& image, TextureWrap w
     GLint wrapMode = wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapMode);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapMode);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLint filter = fine ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     // Sampled without the mipmaps until a draw shrinks it much (GlesRenderer).
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     if (mipmaps && pot) glGenerateMipmap(GL_TEXTURE_2D);
     return mipmaps && pot;
 }
@@ -110,7 +112,8 @@ const GlesTexture* GlesTextureCache::Get(const TextureLibrary* library, TextureI
     GlesTexture& g = e.texture;
     if (!g.id || e.revision != t->revision || g.width != t->image.width || g.height != t->image.height ||
         e.name != t->name) {
-        g.mipmapped = Upload(g.id, t->image, t->wrap, true);
+        g.mipmapped = Upload(g.id, t->image, t->wrap, true, t->fine);
+        g.fine = t->fine;
         e.revision = t->revision;
         g.width = t->image.width;
         g.height = t->image.height;
@@ -119,6 +122,12 @@ const GlesTexture* GlesTextureCache::Get(const TextureLibrary* library, TextureI
     }
     g.image = &t->image;
     return &g;
+}
+
+bool GlesTextureCache::Fine(GLuint id) const {
+    for (const Entry& e : _entries)
+        if (e.texture.id == id) return e.texture.fine;
+    return false;
 }
 
 void GlesTextureCache::Survey(const Image& image, GlesTexture& out) {

@@ -24,6 +24,7 @@ struct GlesTexture {
     bool opaque = false;        // every texel fully opaque
     bool solid = false;         // every texel the same: `solidColor`
     bool columnsAlike = false;  // every column the same: it changes along v only
+    bool fine = false;          // read by the nearest texel (Texture::fine)
     Rgba solidColor;
     // For columnsAlike: the rows between which the colour runs straight (within a step of
     // 8-bit colour), first and last row included.
@@ -45,7 +46,10 @@ public:
     const GlesTexture* Get(const TextureLibrary* library, TextureId id);
     // Uploads an image the renderer owns (the font atlas) into `texture` (created when 0);
     // whether it got mipmaps (only sides that are powers of two can have them).
-    static bool Upload(GLuint& texture, const Image& image, TextureWrap wrap, bool mipmaps);
+    static bool Upload(GLuint& texture, const Image& image, TextureWrap wrap, bool mipmaps,
+                       bool fine = false);
+    // Whether the library texture uploaded as `id` is read by the nearest texel.
+    bool Fine(GLuint id) const;
     void Release();
 
 private:

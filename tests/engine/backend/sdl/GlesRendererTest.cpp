@@ -214,6 +214,32 @@ TEST_F(GlesRendererTest, LineIsDrawnWhilePresentAndGoneAfter) {
     EXPECT_TRUE(Near(PixelAt({2, -3, 0}), kBackground));
 }
 
+// A texture made finer than the screen is read by the nearest texel: a two-texel picture
+// stretched over a sprite shows its two colours and nothing between them; filtered, it blends.
+TEST_F(GlesRendererTest, FineTexturesAreReadByTheNearestTexel) {
+    Image two(2, 1);
+    two.SetPixel(0, 0, {1, 0, 0, 1});
+    two.SetPixel(1, 0, {0, 0, 1, 1});
+    auto& textures = world->System<TextureLibrary>();
+    for (bool fine : {true, false}) {
+        MeshRenderer& sprite = AddMesh(*world, MeshKind::Sprite, {0, 0, 0}, {6, 2}, Rgba::White());
+        sprite.GetMaterial().SetMainTexture(
+            textures.Add(fine ? "fine" : "filtered", two, TextureWrap::Clamp, fine));
+        const Image& img = Frame();
+        const Vec3 c = camera->WorldToScreen({0, 0, 0});
+        int between = 0;
+        for (int x = int(c.x) - 50; x < int(c.x) + 50; ++x) {
+            const Rgba p = img.Pixel(x, int(c.y));
+            if (p.r > 0.1f && p.b > 0.1f) ++between;
+        }
+        if (fine)
+            EXPECT_EQ(between, 0);
+        else
+            EXPECT_GT(between, 20);
+        sprite.Owner().SetActive(false);
+    }
+}
+
 TEST_F(GlesRendererTest, LineColourRunsFromStartToEndAndItsTextureTiles) {
     SceneObject& obj = world->CreateObject("gradient");
     auto& line = obj.AddComponent<LineRenderer>();
