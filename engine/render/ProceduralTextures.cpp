@@ -180,7 +180,9 @@ Image TrackCrossSection(int width, int height) {
             // Cross lines every texture width, so the strip shows its motion when scrolled.
             float u = (float(x) + 0.5f) / float(width);
             float tick = 1.0f - 0.08f * (1.0f - Smooth(0.0f, 0.06f, std::fabs(u - 0.5f)));
-            float s = shade * groove * tick;
+            // The cross lines stop short of the outer edge, which is one colour all along, so a
+            // renderer can fade the strip's edges out in that colour alone.
+            float s = shade * groove * (a < 0.95f ? tick : 1.0f);
             img.SetPixel(x, y, Rgba(s, s, s, 1));
         }
     }

@@ -114,7 +114,7 @@ private:
         TextureId texture;
         Vec2 tiling, offset;
         GLuint buffer = 0, gl = 0;
-        ShadeMode mode = ShadeMode::Flat;
+        ShadeMode mode = ShadeMode::Flat, edgeMode = ShadeMode::Flat;
         bool shrink = false, innerOpaque = false;
         uint32_t innerQuads = 0, edgeQuads = 0;  // the middle first, then the edges
         float fragments = 0;
@@ -144,8 +144,9 @@ private:
     void EmitStrip(const DrawList& list, const DrawItem& item, const Projection& proj);
     void EmitStaticStrip(const DrawList& list, const DrawItem& item, const Projection& proj);
     StripLook LookOf(const DrawItem& item, float widthPx, float pixelsPerUnit);
+    // `flatEdges`: the fading edges in the colour of the texture's edge rows, untextured.
     void BuildStrip(std::span<const DrawVertex> points, const DrawItem& item, const Projection& proj,
-                    float pixels, const StripLook& look);
+                    float pixels, const StripLook& look, bool flatEdges = false);
     uint32_t TextureRevision(TextureId id) const;
     // The area of a convex quad inside the rectangle (0, 0) to (w, h).
     static float ClippedArea(const Vec2 (&quad)[4], float w, float h);

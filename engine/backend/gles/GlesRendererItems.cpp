@@ -352,7 +352,11 @@ void GlesRenderer::EmitStaticStrip(const DrawList& list, const DrawItem& item, c
             _simplified.push_back(points[end]);
             anchor = end;
         }
-        BuildStrip(_simplified, item, world, proj.scale, look);
+        // Edges a pixel and a half wide read only the texture's edge rows: when those are one
+        // colour all along, the edges need no texture.
+        const bool flatEdges = look.texture && look.texture->edgeRowsSolid && item.textureTiling.y == 1 &&
+                               item.textureOffset.y == 0;
+        BuildStrip(_simplified, item, world, proj.scale, look, flatEdges);
         strip.revision = item.revision;
         strip.pixelsPerUnit = proj.scale;
         strip.color = item.color;
@@ -362,6 +366,7 @@ void GlesRenderer::EmitStaticStrip(const DrawList& list, const DrawItem& item, c
         strip.offset = item.textureOffset;
         strip.gl = look.texture ? look.texture->id : 0;
         strip.mode = look.texture ? ShadeMode::Textured : ShadeMode::Flat;
+        strip.edgeMode = flatEdges ? ShadeMode::Flat : strip.mode;
         strip.shrink = look.shrink;
         strip.innerOpaque = look.tint.a >= 1 && (!look.texture || look.texture->opaque);
         strip.innerQuads = uint32_t(_stripInner.size() / 4);
@@ -386,8 +391,8 @@ void GlesRenderer::EmitStaticStrip(const DrawList& list, const DrawItem& item, c
     // The whole middle hides what is under it; only the fading edges blend.
     _batches.push_back(
         {strip.mode, !strip.innerOpaque, strip.shrink, strip.gl, 0, strip.innerQuads, strip.buffer});
-    _batches.push_back(
-        {strip.mode, true, strip.shrink, strip.gl, strip.innerQuads, strip.edgeQuads, strip.buffer});
+    _batches.push_back({strip.edgeMode, true, strip.shrink, strip.edgeMode == ShadeMode::Flat ? 0 : strip.gl,
+                        strip.innerQuads, strip.edgeQuads, strip.buffer});
     _stats.quads += int(strip.innerQuads + strip.edgeQuads);
     if (_countFragments) _stats.fragments[size_t(strip.mode)] += strip.fragments;
 }
@@ -395,7 +400,7 @@ void GlesRenderer::EmitStaticStrip(const DrawList& list, const DrawItem& item, c
 // Quads of a strip into _stripInner (the whole middle) and _stripEdges (the fading edges),
 // in the projection's units, of which `pixels` make a pixel.
 void GlesRenderer::BuildStrip(std::span<const DrawVertex> points, const DrawItem& item,
-                              const Projection& proj, float pixels, const StripLook& look) {
+                              const Projection& proj, float pixels, const StripLook& look, bool flatEdges) {
     _stripInner.clear();
     _stripEdges.clear();
     _stripPoints.clear();
@@ -472,10 +477,15 @@ void GlesRenderer::BuildStrip(std::span<const DrawVertex> points, const DrawItem
                 if (lane != 1 && sidesA[lane] == sidesA[lane + 1] && sidesB[lane] == sidesB[lane + 1])
                     continue;
                 if (lane == 1 && ia == 0 && ib == 0) continue;
-                const Rgba& a0 = lane == 0 ? ca0 : ca;
-                const Rgba& a1 = lane == 2 ? ca0 : ca;
-                const Rgba& b0 = lane == 0 ? cb0 : cb;
-                const Rgba& b1 = lane == 2 ? cb0 : cb;
+                Rgba a0 = lane == 0 ? ca0 : ca, a1 = lane == 2 ? ca0 : ca;
+                Rgba b0 = lane == 0 ? cb0 : cb, b1 = lane == 2 ? cb0 : cb;
+                if (flatEdges && lane != 1) {
+                    const Rgba& row = tex->edgeRows[lane == 0 ? 0 : 1];
+                    a0 = a0 * row;
+                    a1 = a1 * row;
+                    b0 = b0 * row;
+                    b1 = b1 * row;
+                }
                 float sa0 = sidesA[lane], sa1 = sidesA[lane + 1], sb0 = sidesB[lane], sb1 = sidesB[lane + 1];
                 std::vector<BatchVertex>& to = lane == 1 ? _stripInner : _stripEdges;
                 to.push_back(Vertex(at(a, prevOffset, sa0), uv(va.u, across(sa0)), a0, 0, 0, 0));

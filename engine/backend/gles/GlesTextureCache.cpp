@@ -49,6 +49,28 @@ Image ResampleRepeating(const Image& src, int w, int h) {
     return out;
 }
 
+// The next smaller mipmap level: each texel the mean of the two by two it covers (of the two,
+// once a side is down to one texel).
+void HalveInto(const Image& src, Image& out) {
+    const int w = std::max(src.width / 2, 1), h = std::max(src.height / 2, 1);
+    out.width = w;
+    out.height = h;
+    out.pixels.resize(size_t(w) * size_t(h) * 4);
+    const int sx = src.width > 1 ? 2 : 1, sy = src.height > 1 ? 2 : 1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int k = 0; k < 4; ++k) {
+                int sum = 0;
+                for (int dy = 0; dy < sy; ++dy)
+                    for (int dx = 0; dx < sx; ++dx)
+                        sum +=
+                            src.pixels[(size_t(y * sy + dy) * size_t(src.width) + size_t(x * sx + dx)) * 4 +
+                                       size_t(k)];
+                const int n = sx * sy;
+                out.pixels[(size_t(y) * size_t(w) + size_t(x)) * 4 + size_t(k)] = uint8_t((sum + n / 2) / n);
+            }
+}
+
 }  // namespace
 
 GlesTextureCache::~GlesTextureCache() {
@@ -92,7 +114,19 @@ bool GlesTextureCache::Upload(GLuint& texture, const Image& image, TextureWrap w
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     // Sampled without the mipmaps until a draw shrinks it much (GlesRenderer).
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    if (mipmaps && pot) glGenerateMipmap(GL_TEXTURE_2D);
+    if (mipmaps && pot) {
+        // Made here rather than by the GL: a software GL compiles shaders for its first
+        // glGenerateMipmap, which costs start-up more than the halving itself.
+        Image levels[2];
+        const Image* from = src;
+        for (int level = 1; from->width > 1 || from->height > 1; ++level) {
+            Image& next = levels[level % 2];
+            HalveInto(*from, next);
+            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, next.width, next.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         next.pixels.data());
+            from = &next;
+        }
+    }
     return mipmaps && pot;
 }
 
@@ -145,6 +179,16 @@ void GlesTextureCache::Survey(const Image& image, GlesTexture& out) {
         }
     }
     out.solidColor = image.Pixel(0, 0);
+    auto rowSolid = [&](size_t y) {
+        const uint8_t* row = px + y * w * 4;
+        for (size_t x = 1; x < w; ++x)
+            for (int k = 0; k < 4; ++k)
+                if (row[x * 4 + size_t(k)] != row[size_t(k)]) return false;
+        return true;
+    };
+    out.edgeRowsSolid = h > 0 && rowSolid(0) && rowSolid(h - 1);
+    out.edgeRows[0] = image.Pixel(0, 0);
+    out.edgeRows[1] = image.Pixel(0, int(h) - 1);
     out.bendRows.clear();
     if (!out.columnsAlike) return;
     // Greedy: each stretch runs as far as every row in it stays on the line between its ends.

@@ -21,10 +21,12 @@ struct GlesTexture {
     GLuint id = 0;
     int width = 0, height = 0;
     bool mipmapped = false;
-    bool opaque = false;        // every texel fully opaque
-    bool solid = false;         // every texel the same: `solidColor`
-    bool columnsAlike = false;  // every column the same: it changes along v only
-    bool fine = false;          // read by the nearest texel (Texture::fine)
+    bool opaque = false;         // every texel fully opaque
+    bool solid = false;          // every texel the same: `solidColor`
+    bool columnsAlike = false;   // every column the same: it changes along v only
+    bool fine = false;           // read by the nearest texel (Texture::fine)
+    bool edgeRowsSolid = false;  // its first and last rows are each one colour: edgeRows
+    Rgba edgeRows[2];
     Rgba solidColor;
     // For columnsAlike: the rows between which the colour runs straight (within a step of
     // 8-bit colour), first and last row included.

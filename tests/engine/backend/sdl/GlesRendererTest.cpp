@@ -240,6 +240,22 @@ TEST_F(GlesRendererTest, FineTexturesAreReadByTheNearestTexel) {
     }
 }
 
+// Drawn much smaller than it is, a texture reads its mipmaps: a checkerboard of single texels
+// shows as its mean grey, not as a scatter of black and white.
+TEST_F(GlesRendererTest, AShrunkTextureShowsItsMeanColour) {
+    Image checker(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) checker.SetPixel(x, y, (x + y) % 2 ? Rgba::White() : Rgba::Black());
+    MeshRenderer& sprite = AddMesh(*world, MeshKind::Sprite, {0, 0, 0}, {0.8f, 0.8f}, Rgba::White());
+    sprite.GetMaterial().SetMainTexture(world->System<TextureLibrary>().Add("checker", checker));
+    const Image& img = Frame();
+    const Vec3 c = camera->WorldToScreen({0, 0, 0});
+    for (int dy = -4; dy <= 4; ++dy)
+        for (int dx = -4; dx <= 4; ++dx)
+            EXPECT_TRUE(Near(img.Pixel(int(c.x) + dx, int(c.y) + dy), {0.5f, 0.5f, 0.5f}, 0.1f))
+                << dx << ", " << dy;
+}
+
 TEST_F(GlesRendererTest, LineColourRunsFromStartToEndAndItsTextureTiles) {
     SceneObject& obj = world->CreateObject("gradient");
     auto& line = obj.AddComponent<LineRenderer>();
