@@ -148,19 +148,34 @@ Vec2 UiRect::ScreenPosition() const {
     return {p.x, p.y};
 }
 
-bool UiRect::ScreenToLocal(Vec2 screen, Vec2& local) const {
+UiRect::ScreenArea UiRect::Area() const {
     const Transform& t = GetTransform();
-    Vec3 s = t.LossyScale();
+    return {t.Position(), t.Rotation().Inverse(), t.LossyScale(), LocalRect(), ScreenBounds()};
+}
+
+bool UiRect::ScreenArea::ToLocal(Vec2 screen, Vec2& local) const {
     // A star scaled to zero covers nothing, not the point at its pivot.
-    if (std::fabs(s.x) < 1e-6f || std::fabs(s.y) < 1e-6f) return false;
-    Vec3 l = t.InverseTransformPoint({screen.x, screen.y, t.Position().z});
-    local = {l.x, l.y};
+    if (std::fabs(scale.x) < 1e-6f || std::fabs(scale.y) < 1e-6f) return false;
+    const Vec3 d = inverseRotation * (Vec3{screen.x, screen.y, position.z} - position);
+    auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
+    local = {div(d.x, scale.x), div(d.y, scale.y)};
     return Finite(local);
 }
 
-bool UiRect::ContainsScreenPoint(Vec2 screen) const {
+bool UiRect::ScreenArea::Contains(Vec2 screen) const {
     Vec2 local;
-    return ScreenToLocal(screen, local) && LocalRect().Contains(local);
+    return ToLocal(screen, local) && rect.Contains(local);
+}
+
+bool UiRect::ScreenToLocal(Vec2 screen, Vec2& local) const {
+    const Transform& t = GetTransform();
+    const Vec3 s = t.LossyScale();
+    return ScreenArea{t.Position(), t.Rotation().Inverse(), s, {}, {}}.ToLocal(screen, local);
+}
+
+bool UiRect::ContainsScreenPoint(Vec2 screen) const {
+    const Transform& t = GetTransform();
+    return ScreenArea{t.Position(), t.Rotation().Inverse(), t.LossyScale(), LocalRect(), {}}.Contains(screen);
 }
 
 Canvas* UiRect::GetCanvas() const {
