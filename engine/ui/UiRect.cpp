@@ -123,24 +123,33 @@ void UiRect::Apply() {
     if (local.x != p.x || local.y != p.y) t.SetLocalPosition({p.x, p.y, local.z});
 }
 
-std::array<Vec2, 4> UiRect::ScreenCorners() const {
-    const Transform& t = GetTransform();
-    UiBox r = LocalRect();
-    auto at = [&t](float x, float y) {
-        Vec3 w = t.TransformPoint({x, y, 0});
+namespace {
+// The corners of `r` placed as Transform::TransformPoint places a local point.
+std::array<Vec2, 4> Corners(Vec3 position, Quat rotation, Vec3 scale, UiBox r) {
+    auto at = [&](float x, float y) {
+        Vec3 w = position + rotation * Vec3::Scale(scale, {x, y, 0});
         return Vec2{w.x, w.y};
     };
     return {at(r.min.x, r.min.y), at(r.min.x, r.max.y), at(r.max.x, r.max.y), at(r.max.x, r.min.y)};
 }
 
-UiBox UiRect::ScreenBounds() const {
-    auto c = ScreenCorners();
+UiBox BoundsOf(const std::array<Vec2, 4>& c) {
     UiBox b{c[0], c[0]};
     for (Vec2 p : c) {
         b.min = {std::min(b.min.x, p.x), std::min(b.min.y, p.y)};
         b.max = {std::max(b.max.x, p.x), std::max(b.max.y, p.y)};
     }
     return b;
+}
+}  // namespace
+
+std::array<Vec2, 4> UiRect::ScreenCorners() const {
+    const Transform& t = GetTransform();
+    return Corners(t.Position(), t.Rotation(), t.LossyScale(), LocalRect());
+}
+
+UiBox UiRect::ScreenBounds() const {
+    return BoundsOf(ScreenCorners());
 }
 
 Vec2 UiRect::ScreenPosition() const {
@@ -150,7 +159,10 @@ Vec2 UiRect::ScreenPosition() const {
 
 UiRect::ScreenArea UiRect::Area() const {
     const Transform& t = GetTransform();
-    return {t.Position(), t.Rotation().Inverse(), t.LossyScale(), LocalRect(), ScreenBounds()};
+    const Vec3 position = t.Position(), scale = t.LossyScale();
+    const Quat rotation = t.Rotation();
+    const UiBox rect = LocalRect();
+    return {position, rotation.Inverse(), scale, rect, BoundsOf(Corners(position, rotation, scale, rect))};
 }
 
 bool UiRect::ScreenArea::ToLocal(Vec2 screen, Vec2& local) const {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -174,7 +175,22 @@ int UserInterfaceManager::FirstCoveredStep(eng::Vec2 a, eng::Vec2 b, int steps) 
     if (std::max(a.x, b.x) < box.min.x || std::min(a.x, b.x) > box.max.x || std::max(a.y, b.y) < box.min.y ||
         std::min(a.y, b.y) > box.max.y)
         return -1;
-    for (int k = 0; k <= steps; ++k) {
+    // Only the steps near the part of the segment inside that box can be under the HUD; the
+    // box test per step below stays the exact one, so two steps of slack cover the rounding.
+    float t0 = 0, t1 = 1;
+    auto clip = [&t0, &t1](float from, float d, float lo, float hi) {
+        if (d == 0) return;
+        float u = (lo - from) / d, v = (hi - from) / d;
+        if (u > v) std::swap(u, v);
+        t0 = std::max(t0, u);
+        t1 = std::min(t1, v);
+    };
+    clip(a.x, b.x - a.x, box.min.x, box.max.x);
+    clip(a.y, b.y - a.y, box.min.y, box.max.y);
+    if (t0 > t1) return -1;
+    const int first = std::max(0, int(std::floor(t0 * float(steps))) - 2);
+    const int last = std::min(steps, int(std::ceil(t1 * float(steps))) + 2);
+    for (int k = first; k <= last; ++k) {
         const eng::Vec2 p = StepPoint(a, b, k, steps);
         if (box.Contains(p) && shape.Contains(p)) return k;
     }
