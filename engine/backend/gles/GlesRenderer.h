@@ -167,6 +167,9 @@ private:
     std::string _stampKey;
     bool _ballMipmapped = false, _dotMipmapped = false;
     static constexpr int kBallPictureSize = 128, kDotPictureSize = 64;
+    // Pictures drawn over fewer pixels than this are drawn whole even with a plain middle: the
+    // extra pieces would cost more than they save.
+    static constexpr float kCoreMinPixels = 6000;
     std::vector<std::pair<GLuint, bool>> _shrinking;  // textures now reading their mipmaps
     SdfFont _font;
     GLuint _fontTexture = 0;

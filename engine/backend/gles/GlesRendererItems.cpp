@@ -230,8 +230,39 @@ void GlesRenderer::EmitRect(const DrawItem& item, const Projection& proj, bool b
     const bool shrink = tex && tex->mipmapped &&
                         (float(tex->width) * std::fabs(item.textureTiling.x) > 2 * std::max(widthPx, 1.0f) ||
                          float(tex->height) * std::fabs(item.textureTiling.y) > 2 * std::max(heightPx, 1.0f));
-    Use(tex ? ShadeMode::Textured : ShadeMode::Flat, tex ? tex->id : 0, !opaque, shrink);
     auto vertex = [&](float sx, float sy) { return Vertex(corner(sx, sy), uv(sx, sy), tint, 0, 0, 0); };
+    // A large picture with a plain middle (a panel, a disc): the middle is drawn flat and only
+    // the border around it reads the texture.
+    if (tex && tex->hasCore && !shrink && widthPx * heightPx > kCoreMinPixels && item.textureTiling.x != 0 &&
+        item.textureTiling.y != 0) {
+        // From texels to the quad's -1..1.
+        auto side = [](float texel, int size, float tiling, float offset) {
+            return std::clamp(((texel / float(size) - offset) / tiling) * 2 - 1, -1.0f, 1.0f);
+        };
+        float s0 = side(float(tex->coreX0), tex->width, item.textureTiling.x, item.textureOffset.x);
+        float s1 = side(float(tex->coreX1), tex->width, item.textureTiling.x, item.textureOffset.x);
+        float t0 = side(float(tex->coreY0), tex->height, item.textureTiling.y, item.textureOffset.y);
+        float t1 = side(float(tex->coreY1), tex->height, item.textureTiling.y, item.textureOffset.y);
+        if (s0 > s1) std::swap(s0, s1);
+        if (t0 > t1) std::swap(t0, t1);
+        if ((s1 - s0) * (t1 - t0) > 1.0f) {  // a quarter of the quad or more
+            Use(ShadeMode::Textured, tex->id, !opaque);
+            auto piece = [&](float a0, float b0, float a1, float b1) {
+                if (a1 > a0 && b1 > b0)
+                    AddQuad(vertex(a0, b0), vertex(a1, b0), vertex(a1, b1), vertex(a0, b1));
+            };
+            piece(-1, -1, 1, t0);
+            piece(-1, t1, 1, 1);
+            piece(-1, t0, s0, t1);
+            piece(s1, t0, 1, t1);
+            const Rgba core = tint * tex->coreColor;
+            Use(ShadeMode::Flat, 0, core.a < 1);
+            auto flat = [&](float sx, float sy) { return Vertex(corner(sx, sy), {}, core, 0, 0, 0); };
+            AddQuad(flat(s0, t0), flat(s1, t0), flat(s1, t1), flat(s0, t1));
+            return;
+        }
+    }
+    Use(tex ? ShadeMode::Textured : ShadeMode::Flat, tex ? tex->id : 0, !opaque, shrink);
     AddQuad(vertex(-1, -1), vertex(1, -1), vertex(1, 1), vertex(-1, 1));
 }
 

@@ -189,6 +189,42 @@ void GlesTextureCache::Survey(const Image& image, GlesTexture& out) {
     out.edgeRowsSolid = h > 0 && rowSolid(0) && rowSolid(h - 1);
     out.edgeRows[0] = image.Pixel(0, 0);
     out.edgeRows[1] = image.Pixel(0, int(h) - 1);
+    // The core: grown from the middle texel a side at a time while the new texels match it.
+    out.hasCore = false;
+    if (w >= 8 && h >= 8) {
+        const uint8_t* mid = px + ((h / 2) * w + w / 2) * 4;
+        auto same = [&](size_t x, size_t y) {
+            const uint8_t* p = px + (y * w + x) * 4;
+            return p[0] == mid[0] && p[1] == mid[1] && p[2] == mid[2] && p[3] == mid[3];
+        };
+        size_t x0 = w / 2, x1 = w / 2, y0 = h / 2, y1 = h / 2;
+        for (bool grew = true; grew;) {
+            grew = false;
+            auto column = [&](size_t x) {
+                for (size_t y = y0; y <= y1; ++y)
+                    if (!same(x, y)) return false;
+                return true;
+            };
+            auto row = [&](size_t y) {
+                for (size_t x = x0; x <= x1; ++x)
+                    if (!same(x, y)) return false;
+                return true;
+            };
+            if (x0 > 0 && column(x0 - 1)) --x0, grew = true;
+            if (x1 + 1 < w && column(x1 + 1)) ++x1, grew = true;
+            if (y0 > 0 && row(y0 - 1)) --y0, grew = true;
+            if (y1 + 1 < h && row(y1 + 1)) ++y1, grew = true;
+        }
+        // A texel in from its border: filtering there reads nothing but the core.
+        if (x1 >= x0 + 4 && y1 >= y0 + 4) {
+            out.hasCore = true;
+            out.coreX0 = int(x0) + 1;
+            out.coreX1 = int(x1);
+            out.coreY0 = int(y0) + 1;
+            out.coreY1 = int(y1);
+            out.coreColor = image.Pixel(int(w / 2), int(h / 2));
+        }
+    }
     out.bendRows.clear();
     if (!out.columnsAlike) return;
     // Greedy: each stretch runs as far as every row in it stays on the line between its ends.

@@ -27,6 +27,11 @@ struct GlesTexture {
     bool fine = false;           // read by the nearest texel (Texture::fine)
     bool edgeRowsSolid = false;  // its first and last rows are each one colour: edgeRows
     Rgba edgeRows[2];
+    // A rectangle of texels around the middle all of one colour (a panel's inside), kept a
+    // texel clear of any other so that filtering reads only it: texels x0 to x1, y0 to y1.
+    bool hasCore = false;
+    int coreX0 = 0, coreY0 = 0, coreX1 = 0, coreY1 = 0;
+    Rgba coreColor;
     Rgba solidColor;
     // For columnsAlike: the rows between which the colour runs straight (within a step of
     // 8-bit colour), first and last row included.

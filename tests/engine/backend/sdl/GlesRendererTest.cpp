@@ -256,6 +256,31 @@ TEST_F(GlesRendererTest, AShrunkTextureShowsItsMeanColour) {
                 << dx << ", " << dy;
 }
 
+// A large picture with a plain middle is drawn as a flat middle and a textured border: it
+// shows the same, border and middle in their colours, tinted, with the middle's edge unseen.
+TEST_F(GlesRendererTest, APanelWithAPlainMiddleShowsItsBorderAndMiddle) {
+    Image panel(32, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const bool border = x < 4 || y < 4 || x >= 28 || y >= 28;
+            panel.SetPixel(x, y, border ? Rgba{1, 0, 0, 1} : Rgba{1, 1, 1, 1});
+        }
+    MeshRenderer& sprite = AddMesh(*world, MeshKind::Sprite, {0, 0, 0}, {8, 8}, {0.5f, 1, 1, 1});
+    sprite.GetMaterial().SetMainTexture(world->System<TextureLibrary>().Add("panel", panel));
+    const Image& img = Frame();
+    EXPECT_GT(platform->Renderer().LastFrame().quads, 1);
+    const Vec3 c = camera->WorldToScreen({0, 0, 0});
+    // 160 pixels across, 20 of border on each side.
+    for (int d = -54; d <= 54; d += 2) {
+        EXPECT_TRUE(Near(img.Pixel(int(c.x) + d, int(c.y)), {0.5f, 1, 1})) << d;
+        EXPECT_TRUE(Near(img.Pixel(int(c.x), int(c.y) + d), {0.5f, 1, 1})) << d;
+    }
+    for (int d : {-75, -65, 65, 75}) {
+        EXPECT_TRUE(Near(img.Pixel(int(c.x) + d, int(c.y)), {0.5f, 0, 0})) << d;
+        EXPECT_TRUE(Near(img.Pixel(int(c.x), int(c.y) + d), {0.5f, 0, 0})) << d;
+    }
+}
+
 TEST_F(GlesRendererTest, LineColourRunsFromStartToEndAndItsTextureTiles) {
     SceneObject& obj = world->CreateObject("gradient");
     auto& line = obj.AddComponent<LineRenderer>();
