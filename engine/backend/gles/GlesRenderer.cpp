@@ -370,6 +370,8 @@ void GlesRenderer::Flush(const std::vector<BatchVertex>& vertices, const std::ve
     }
     for (GLuint a = 0; a < 4; ++a) glDisableVertexAttribArray(a);
     glEnable(GL_BLEND);
+    if (premultiplied)
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 void GlesRenderer::ReadPixels(Image& out) const {

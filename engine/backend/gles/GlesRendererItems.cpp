@@ -83,6 +83,7 @@ bool GlesRenderer::EmitStamp(const DrawList& list, size_t index, const Projectio
         Append(key, Byte(c.a));
     };
     Append(key, diameter);
+    Append(key, proj.scale);
     Append(key, proj.right.x);
     Append(key, proj.right.y);
     Append(key, ball.rotation);
