@@ -73,6 +73,8 @@ private:
     bool _inStartQueue = false;
     bool _noUpdate = false;  // its class has no update of its own
     size_t _worldSlot = 0;   // index in the world's creation-ordered list
+    static constexpr size_t kNoSlot = ~size_t(0);
+    size_t _updateSlot = kNoSlot;  // index in the world's update list, while in it
 };
 
 }  // namespace eng

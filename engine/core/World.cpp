@@ -94,10 +94,18 @@ void World::StartNewComponents() {
 
 void World::UpdateComponents() {
     // Components added during the pass are started and updated from the next frame on.
-    size_t n = _components.size();
+    size_t n = _updaters.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = _components[i];
-        if (c && !c->_noUpdate && c->_started && c->_hookEnabled && !c->_destroyPending) c->OnUpdate();
+        Component* c = _updaters[i];
+        if (!c || !c->_started || !c->_hookEnabled || c->_destroyPending) continue;
+        if (c->_noUpdate) {
+            // Its class turned out to have no update: it leaves the list.
+            _updaters[i] = nullptr;
+            c->_updateSlot = Component::kNoSlot;
+            _componentsDirty = true;
+            continue;
+        }
+        c->OnUpdate();
     }
 }
 
@@ -195,6 +203,8 @@ SceneObject& World::InstantiateAt(const ObjectTemplate& tmpl, Transform* parent,
 void World::OnComponentAdded(Component& c) {
     c._worldSlot = _components.size();
     _components.push_back(&c);
+    c._updateSlot = _updaters.size();
+    _updaters.push_back(&c);
     if (c._owner->_destroyPending) c._destroyPending = true;
     if (_instantiateDepth > 0) {
         _deferredHooks.push_back(&c);
@@ -295,6 +305,7 @@ void World::DestroyComponentNow(Component& c) {
     if (c._inStartQueue)
         std::replace(_startQueue.begin(), _startQueue.end(), &c, static_cast<Component*>(nullptr));
     _components[c._worldSlot] = nullptr;
+    LeaveUpdates(c);
     _componentsDirty = true;
     auto& list = c._owner->_components;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
@@ -344,6 +355,7 @@ void World::ReleaseObject(SceneObject& obj) {
         if (c->_inStartQueue)
             std::replace(_startQueue.begin(), _startQueue.end(), c.get(), static_cast<Component*>(nullptr));
         _components[c->_worldSlot] = nullptr;
+        LeaveUpdates(*c);
         _componentsDirty = true;
     }
     size_t slot = obj._slot;
@@ -361,6 +373,19 @@ void World::CompactComponents() {
         _components[out++] = _components[i];
     }
     _components.resize(out);
+    out = 0;
+    for (size_t i = 0; i < _updaters.size(); ++i) {
+        if (!_updaters[i]) continue;
+        _updaters[i]->_updateSlot = out;
+        _updaters[out++] = _updaters[i];
+    }
+    _updaters.resize(out);
+}
+
+void World::LeaveUpdates(Component& c) {
+    if (c._updateSlot == Component::kNoSlot) return;
+    _updaters[c._updateSlot] = nullptr;
+    c._updateSlot = Component::kNoSlot;
 }
 
 SceneObject* World::Find(std::string_view name) const {

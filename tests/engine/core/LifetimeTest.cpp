@@ -170,11 +170,27 @@ TEST_F(LifetimeTest, TemplateRunsHooksAfterTheTreeIsBuilt) {
 }
 
 TEST_F(LifetimeTest, UpdatesRunInCreationOrder) {
-    for (const char* n : {"1", "2", "3"}) world.CreateObject(n).AddComponent<Probe>(n);
+    // Components without an update of their own drop out of the update pass; the others keep
+    // their order through destructions and later additions.
+    struct Still : Component {};
+    std::vector<SceneObject*> objects;
+    for (const char* n : {"1", "2", "3", "4"}) {
+        SceneObject& o = world.CreateObject(n);
+        o.AddComponent<Still>();
+        o.AddComponent<Probe>(n);
+        objects.push_back(&o);
+    }
     world.Step(kDt);
     HookLog().clear();
     world.Step(kDt);
-    EXPECT_EQ(HookLog(), (std::vector<std::string>{"1:update", "2:update", "3:update"}));
+    EXPECT_EQ(HookLog(), (std::vector<std::string>{"1:update", "2:update", "3:update", "4:update"}));
+    Destroy(*objects[1]);
+    world.Step(kDt);
+    world.CreateObject("5").AddComponent<Probe>("5");
+    world.Step(kDt);
+    HookLog().clear();
+    world.Step(kDt);
+    EXPECT_EQ(HookLog(), (std::vector<std::string>{"1:update", "3:update", "4:update", "5:update"}));
 }
 
 TEST_F(LifetimeTest, SurvivorsStayWhenTheSceneUnloads) {
