@@ -36,7 +36,7 @@ public:
     void SetEnabled(bool enabled);
     // Enabled, and its object active in the hierarchy.
     bool ActiveAndEnabled() const;
-    bool IsDestroyPending() const;
+    bool IsDestroyPending() const { return _destroyPending; }
 
     // Frame-stepped tasks owned by this component (see Task.h).
     TaskHandle StartTask(Task task);

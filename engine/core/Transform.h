@@ -72,8 +72,6 @@ public:
     void SetAsLastSibling() { SetSiblingIndex(INT32_MAX); }
     void SetAsFirstSibling() { SetSiblingIndex(0); }
 
-private:
-    friend class World;
     // For a transform whose chain up to the root neither turns nor scales (the usual holder
     // objects): its world position, in the same arithmetic as the general way. False otherwise.
     // The answer is kept until this transform or one above it changes, so a chain's bubbles
@@ -83,6 +81,9 @@ private:
         out = _plainOrigin;
         return _plain == Plain::Yes;
     }
+
+private:
+    friend class World;
     void WorkOutPlain() const;
     // Forgets the kept answers that depend on this transform. One that is not known yet has no
     // known answers below it that depend on it, so the walk stops there.

@@ -74,15 +74,10 @@ private:
     uint32_t _contactMask = kAllLayers;
     bool _filterChanged = false;  // the next pass tests it even if it stood still
     bool _hasBody = false;
-    // Bookkeeping of the contact pass.
-    bool _hasLast = false;  // the _last* fields hold the shape at the previous pass
-    bool _lastBody = false;
+    // Bookkeeping of the contact pass (the shapes themselves are in the system's records).
+    bool _hasLast = false;  // the record holds the shape at the previous pass
     bool _warnedBadShape = false;
-    Vec3 _lastCenter{};
-    float _lastRadius = 0;
-    WorldBox _lastBox;
-    float _sweepKey = 0;  // lower x bound at the last pass, for the sort-and-sweep order
-    int _proxy = -1;      // index in this pass's proxies, or -1 when not taking part
+    int _slot = -1;  // its record in the system, while registered
     uint32_t _serial = 0;
     PhysicsSystem* _system = nullptr;
 };
