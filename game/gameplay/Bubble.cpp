@@ -189,7 +189,8 @@ void Bubble::OnUpdate() {
         case EMoveType::QUEUE:
             _distanceCovered += _queueSpeed * dt;
             if (TrackPathHolder* path = _path.Get())
-                GetTransform().SetPosition(path->PointAt(_distanceCovered, eng::TrackPath::EndMode::Clamp));
+                (_transform ? *_transform : GetTransform())
+                    .SetPosition(path->PointAt(_distanceCovered, eng::TrackPath::EndMode::Clamp));
             break;
         case EMoveType::SHOT: {
             eng::Transform& t = GetTransform();
