@@ -137,25 +137,29 @@ void PhysicsSystem::Refresh() {
     for (FilterGroup& g : _groups) g.changed.clear();
     _inPlay = 0;
     WorldFrameCache frames;
-    const size_t n = _records.size();
+    Record* const records = _records.data();
+    Bounds* const bounds = _bounds.data();
+    const uint32_t n = uint32_t(_records.size());
     for (uint32_t slot = 0; slot < n; ++slot) {
-        Record& r = _records[slot];
-        Collider* c = r.collider;
+        Record& r = records[slot];
+        Collider* const c = r.collider;
         if (!c) continue;
         if (!InPlay(*c)) {
             if (r.inPlay) Leave(slot);
             c->_hasLast = false;
             continue;
         }
-        Bounds& b = _bounds[slot];
-        bool same = c->_hasLast && b.body == c->_hasBody && !c->_filterChanged;
-        c->_filterChanged = false;
+        // Everything read first: the stores below may not be taken for changes of it.
+        const bool hadLast = c->_hasLast, filterChanged = c->_filterChanged, body = c->_hasBody;
+        Bounds& b = bounds[slot];
+        bool same = hadLast && !filterChanged && b.body == body;
         Vec3 lo, hi;
         if (r.shape == ColliderShape::Sphere) {
             const WorldSphere s = SphereNow(*static_cast<SphereCollider*>(c), *r.transform, frames);
-            const Vec3 c0 = c->_hasLast ? r.c1 : s.center;
-            r.moved = !(c0 == s.center);
-            same = same && !r.moved && r.radius == s.radius;
+            const Vec3 c0 = hadLast ? r.c1 : s.center;
+            const bool moved = !(c0 == s.center);
+            same = same && !moved && r.radius == s.radius;
+            r.moved = moved;
             r.c0 = c0;
             r.c1 = s.center;
             r.radius = s.radius;
@@ -173,7 +177,9 @@ void PhysicsSystem::Refresh() {
             lo = box.center - h;
             hi = box.center + h;
         }
-        if (!Finite(lo) || !Finite(hi)) {
+        // x - x is 0 for every finite x and NaN otherwise: one test for all six.
+        if (!((lo.x - lo.x) + (lo.y - lo.y) + (lo.z - lo.z) + (hi.x - hi.x) + (hi.y - hi.y) + (hi.z - hi.z) ==
+              0)) {
             if (!c->_warnedBadShape)
                 Log::Warning("PhysicsSystem: collider on \"" + c->Owner().Name() +
                              "\" has a non-finite position or size; it takes no part in contacts");
@@ -182,13 +188,15 @@ void PhysicsSystem::Refresh() {
             c->_hasLast = false;
             continue;
         }
-        c->_hasLast = true;
         b.lo = lo;
         b.hi = hi;
-        b.body = c->_hasBody;
+        b.body = body;
         b.still = same;
-        r.sweepKey = lo.x;
-        if (r.inPlay && !(b.group == c->_contactGroup && b.mask == c->_contactMask)) Leave(slot);
+        if (!hadLast) c->_hasLast = true;
+        if (filterChanged) {
+            c->_filterChanged = false;
+            if (r.inPlay) Leave(slot);
+        }
         if (!r.inPlay) Join(slot, c->_contactGroup, c->_contactMask);
         if (!same) _groups[r.group].changed.push_back(slot);
         ++_inPlay;
@@ -288,9 +296,9 @@ void PhysicsSystem::FindPairsSweep() {
     // Colliders out of play keep their old key and simply ride along.
     for (size_t i = 1; i < _sweepOrder.size(); ++i) {
         const uint32_t slot = _sweepOrder[i];
-        const float key = _records[slot].sweepKey;
+        const float key = _bounds[slot].lo.x;
         size_t j = i;
-        while (j > 0 && _records[_sweepOrder[j - 1]].sweepKey > key) {
+        while (j > 0 && _bounds[_sweepOrder[j - 1]].lo.x > key) {
             _sweepOrder[j] = _sweepOrder[j - 1];
             --j;
         }

@@ -69,7 +69,7 @@ private:
     // What the pair search reads, one per registered collider at its slot, kept from pass to
     // pass: world bounds of everything the collider covered this frame, and its filter.
     struct Bounds {
-        Vec3 lo, hi;
+        Vec3 lo, hi;  // left as they were while out of play: lo.x orders the sweep
         uint32_t group = 1, mask = kAllLayers;
         bool body = false;
         bool still = false;  // same shape, body and filter as at the last pass
@@ -88,7 +88,6 @@ private:
         Vec3 c0, c1;  // sphere centre at the pass before and at the last pass
         float radius = 0;
         WorldBox box;
-        float sweepKey = 0;  // lower x bound when last in play, for the sort-and-sweep order
         uint32_t group = 0;  // its filter group while in play, and its place in that group
         uint32_t member = 0;
     };
