@@ -203,8 +203,10 @@ SceneObject& World::InstantiateAt(const ObjectTemplate& tmpl, Transform* parent,
 void World::OnComponentAdded(Component& c) {
     c._worldSlot = _components.size();
     _components.push_back(&c);
-    c._updateSlot = _updaters.size();
-    _updaters.push_back(&c);
+    if (!c._noUpdate) {
+        c._updateSlot = _updaters.size();
+        _updaters.push_back(&c);
+    }
     if (c._owner->_destroyPending) c._destroyPending = true;
     if (_instantiateDepth > 0) {
         _deferredHooks.push_back(&c);

@@ -173,25 +173,38 @@ TEST_F(LifetimeTest, TemplateRunsHooksAfterTheTreeIsBuilt) {
 TEST_F(LifetimeTest, UpdatesRunInCreationOrder) {
     // Components without an update of their own drop out of the update pass; the others keep
     // their order through destructions and later additions.
+    // Updates inherited from a class between, or hidden from outside, still count.
     struct Still : Component {};
+    struct Inherited : Probe {
+        using Probe::Probe;
+    };
+    class Hidden : public Component {
+        void OnUpdate() override { HookLog().push_back("hidden:update"); }
+    };
     std::vector<SceneObject*> objects;
     for (const char* n : {"1", "2", "3", "4"}) {
         SceneObject& o = world.CreateObject(n);
         o.AddComponent<Still>();
-        o.AddComponent<Probe>(n);
+        if (n[0] == '3')
+            o.AddComponent<Inherited>(n);
+        else
+            o.AddComponent<Probe>(n);
         objects.push_back(&o);
     }
+    objects[0]->AddComponent<Hidden>();
     world.Step(kDt);
     HookLog().clear();
     world.Step(kDt);
-    EXPECT_EQ(HookLog(), (std::vector<std::string>{"1:update", "2:update", "3:update", "4:update"}));
+    EXPECT_EQ(HookLog(),
+              (std::vector<std::string>{"1:update", "2:update", "3:update", "4:update", "hidden:update"}));
     Destroy(*objects[1]);
     world.Step(kDt);
     world.CreateObject("5").AddComponent<Probe>("5");
     world.Step(kDt);
     HookLog().clear();
     world.Step(kDt);
-    EXPECT_EQ(HookLog(), (std::vector<std::string>{"1:update", "3:update", "4:update", "5:update"}));
+    EXPECT_EQ(HookLog(),
+              (std::vector<std::string>{"1:update", "3:update", "4:update", "hidden:update", "5:update"}));
 }
 
 TEST_F(LifetimeTest, SurvivorsStayWhenTheSceneUnloads) {
