@@ -33,6 +33,8 @@ public:
 
     // Offset of the shape's centre in the object's local space (scaled and turned with it).
     Vec3 Center() const { return _center; }
+    // Whether the centre is the object's origin.
+    bool Centred() const { return _centred; }
     void SetCenter(const Vec3& center);
 
     // 0 .. 31; used by ray casts' layer masks. Contacts ignore layers.
@@ -69,6 +71,7 @@ private:
 
     ColliderShape _shape;
     Vec3 _center{};
+    bool _centred = true;  // _center is zero
     int _layer = 0;
     uint32_t _contactGroup = 1;
     uint32_t _contactMask = kAllLayers;

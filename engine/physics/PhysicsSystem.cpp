@@ -28,7 +28,7 @@ Vec3 Max(const Vec3& a, const Vec3& b) {
 // Where a sphere stands now. An object whose parents neither turn nor scale (a chain's
 // bubbles) is read directly, anything else through the frame cache: the same arithmetic.
 WorldSphere SphereNow(const SphereCollider& s, const Transform& t, WorldFrameCache& frames) {
-    const bool centred = s.Center() == Vec3{};
+    const bool centred = s.Centred();
     Vec3 origin;
     if (centred) {
         if (const Transform* p = t.Parent(); !p)
@@ -177,9 +177,9 @@ void PhysicsSystem::Refresh() {
             lo = box.center - h;
             hi = box.center + h;
         }
-        // x - x is 0 for every finite x and NaN otherwise: one test for all six.
-        if (!((lo.x - lo.x) + (lo.y - lo.y) + (lo.z - lo.z) + (hi.x - hi.x) + (hi.y - hi.y) + (hi.z - hi.z) ==
-              0)) {
+        // lo <= hi by construction, so their sides' sum is finite exactly when both are (or
+        // beyond any size a float can hold, which is no size either).
+        if (!std::isfinite((hi.x - lo.x) + (hi.y - lo.y) + (hi.z - lo.z))) {
             if (!c->_warnedBadShape)
                 Log::Warning("PhysicsSystem: collider on \"" + c->Owner().Name() +
                              "\" has a non-finite position or size; it takes no part in contacts");
