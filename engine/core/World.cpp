@@ -75,12 +75,20 @@ void World::StartPending() {
 
 void World::StartNewComponents() {
     size_t n = _startQueue.size();
+    bool leaving = false;  // most frames only components of inactive objects wait here
     for (size_t i = 0; i < n; ++i) {
         Component* c = _startQueue[i];
-        if (!c || c->_started || c->_destroyPending || !c->_hookEnabled) continue;
+        if (!c || c->_started || c->_destroyPending) {
+            leaving = true;
+            continue;
+        }
+        if (!c->_hookEnabled) continue;
         c->_started = true;
         c->OnStarted();
+        leaving = true;
     }
+    // Nothing started and nothing gone: no hook ran, and every entry would stay.
+    if (!leaving) return;
     // Keep the ones still waiting to become active; started and destroyed ones leave.
     std::erase_if(_startQueue, [](Component* c) {
         if (!c) return true;
