@@ -186,7 +186,7 @@ float Bubble::SpedUp(float speed, float acceleration, float dt) {
 void Bubble::OnUpdate() {
     // Rolling is what nearly every bubble does every frame: that path first and alone.
     if (_moveType == EMoveType::QUEUE) {
-        _distanceCovered += _queueSpeed * GetWorld().Clock().deltaTime;
+        _distanceCovered += _queueSpeed * Owner().GetWorld().Clock().deltaTime;
         if (TrackPathHolder* path = _path.Get())
             (_transform ? *_transform : GetTransform())
                 .SetPosition(path->PointAt(_distanceCovered, eng::TrackPath::EndMode::Clamp));
