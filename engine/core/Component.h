@@ -54,8 +54,8 @@ public:
     virtual void OnEnabled() {}
     virtual void OnDisabled() {}
     virtual void OnStarted() {}
-    // Not overridden, it does nothing; its first call marks the component so that the world
-    // stops calling it every frame.
+    // Not overridden, it does nothing: a class that inherits it is left out of the update pass
+    // when added (AddComponent), and should one reach here, its first call leaves it out too.
     virtual void OnUpdate() { _noUpdate = true; }
     virtual void OnTriggerContact(Collider& /*other*/) {}
     virtual void OnDestroyed() {}

@@ -5,13 +5,14 @@
 //  - takes every active, enabled collider where it stands now; a sphere that moved since the
 //    last pass is swept along the straight line from its last position (so a fast shot
 //    cannot pass through a wall or a bubble between two frames); boxes are tested where they
-//    stand. Each collider's record (bounds, filter, shape) is kept from pass to pass and only
-//    rewritten when it changed;
+//    stand. Each collider's record (bounds, filter group, shape) is kept from pass to pass: the
+//    pass compares it with where the collider stands and updates it in place;
 //  - tests only pairs where at least one object has a Body, whose contact filters let them meet,
 //    and at least one of the two changed since the last pass (moved, resized, turned, came into
-//    play, changed its filter): a pair of still colliders keeps its state. With few changed colliders each is
-//    tested against all by their bounds; with many, candidates come from a sort-and-sweep along x (the order
-//    of the last sweep is kept, so the sort is nearly free);
+//    play, changed its filter): a pair of still colliders keeps its state. While the changed
+//    colliders times those their filters let them meet stays small, each changed one is tested
+//    against those by their bounds; otherwise candidates come from a sort-and-sweep along x (the
+//    order of the last sweep is kept, so the sort is nearly free);
 //  - reports each pair that touches now (or touched on its way) and was not in contact at the
 //    end of the last pass, in the order met along the paths (the time of first touch within
 //    the frame), and for one pair first to the collider that moved;
