@@ -76,6 +76,7 @@ std::optional<TrackPath> TrackPath::FromPoints(std::vector<Vec3> points) {
     TrackPath path;
     path._points = std::move(points);
     path._segmentCount = int(path._points.size() - 1) / 3;
+    for (const Vec3& q : path._points) path._lanes.push_back(Lanes{q.x, q.y, q.z, 0});
     // A fine table of (distance, parameter) first, integrated per interval ...
     std::vector<float> fineS{0}, fineU{0};
     std::vector<float> segmentEnd;

@@ -74,16 +74,22 @@ private:
         float f = Clamp01(x - float(int(k)));
         return _gridU[k] + (_gridU[k + 1] - _gridU[k]) * f;
     }
+    // Four lanes at once (x, y, z, unused): each lane does the very operations of the scalar
+    // form, in the same order, so the point is the same to the bit.
+    using Lanes = float __attribute__((vector_size(16)));
     Vec3 Evaluate(float u) const {
         int seg = std::min(int(u), _segmentCount - 1);
-        const Vec3* p = &_points[size_t(seg) * 3];
+        const Lanes* p = &_lanes[size_t(seg) * 3];
         float t = u - float(seg);
         float m = 1 - t;
-        return p[0] * (m * m * m) + p[1] * (3 * m * m * t) + p[2] * (3 * m * t * t) + p[3] * (t * t * t);
+        const Lanes v =
+            p[0] * (m * m * m) + p[1] * (3 * m * m * t) + p[2] * (3 * m * t * t) + p[3] * (t * t * t);
+        return {v[0], v[1], v[2]};
     }
     Vec3 Derivative(float u) const;
 
     std::vector<Vec3> _points;
+    std::vector<Lanes> _lanes;  // the same points, one to a vector register
     int _segmentCount = 0;
     float _length = 0;
     // The arc-length table on a uniform grid of distances (k * _step), so a lookup is an
