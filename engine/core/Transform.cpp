@@ -40,7 +40,7 @@ Vec3 Transform::Position() const {
     return _parent->TransformPoint(_localPosition);
 }
 
-void Transform::SetPosition(const Vec3& world) {
+void Transform::SetPositionSlow(const Vec3& world) {
     if (!_parent) {
         _localPosition = world;
         Changed();

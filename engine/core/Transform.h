@@ -41,7 +41,16 @@ public:
     void SetLocalEulerAngles(const Vec3& deg) { SetLocalRotation(Quat::Euler(deg)); }
 
     Vec3 Position() const;
-    void SetPosition(const Vec3& world);
+    // Inline for the usual case, a child of a plain holder whose origin is kept (every rolling
+    // bubble, every frame): the same subtraction the general way does.
+    void SetPosition(const Vec3& world) {
+        if (_parent && _parent->_plain == Plain::Yes) {
+            _localPosition = world - _parent->_plainOrigin;
+            Changed();
+        } else {
+            SetPositionSlow(world);
+        }
+    }
     Quat Rotation() const;
     void SetRotation(const Quat& world);
     Vec3 EulerAngles() const { return Rotation().EulerAngles(); }
@@ -84,6 +93,7 @@ public:
 
 private:
     friend class World;
+    void SetPositionSlow(const Vec3& world);
     void WorkOutPlain() const;
     // Forgets the kept answers that depend on this transform. One that is not known yet has no
     // known answers below it that depend on it, so the walk stops there.
