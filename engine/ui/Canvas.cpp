@@ -22,11 +22,25 @@ void UiScaler::SetReferenceResolution(Vec2 reference) {
                      " x " + std::to_string(_reference.y));
         return;
     }
+    if (_reference != reference) MarkLayoutDirty(*this);
     _reference = reference;
 }
 
 void UiScaler::SetMatchWidthOrHeight(float weight) {
-    if (std::isfinite(weight)) _match = std::clamp(weight, 0.0f, 1.0f);
+    if (!std::isfinite(weight)) return;
+    const float match = std::clamp(weight, 0.0f, 1.0f);
+    if (match != _match) MarkLayoutDirty(*this);
+    _match = match;
+}
+
+void UiScaler::OnCreated() {
+    MarkLayoutDirty(*this);
+}
+void UiScaler::OnEnabled() {
+    MarkLayoutDirty(*this);
+}
+void UiScaler::OnDisabled() {
+    MarkLayoutDirty(*this);
 }
 
 float UiScaler::Factor(Vec2 screen, Vec2 reference, float match) {
@@ -44,6 +58,18 @@ void Canvas::OnCreated() {
     _rect->_drivenBy = this;
     GetWorld().System<UiSystem>().Register(*this);
     Apply();
+}
+
+void Canvas::SetSortOrder(int order) {
+    if (order != _sortOrder) MarkLayoutDirty(*this);
+    _sortOrder = order;
+}
+
+void Canvas::OnEnabled() {
+    MarkLayoutDirty(*this);
+}
+void Canvas::OnDisabled() {
+    MarkLayoutDirty(*this);
 }
 
 UiRect& Canvas::Rect() const {
@@ -74,6 +100,28 @@ void Canvas::Apply() {
     t.SetRotation(Quat::Identity());
     t.SetLocalScale({div(s, parentScale.x), div(s, parentScale.y), div(1, parentScale.z)});
     t.SetPosition({screen.x * 0.5f, screen.y * 0.5f, 0});
+    _applied = Current();
+    _placed = true;
+}
+
+Canvas::Placement Canvas::Current() const {
+    const Transform& t = GetTransform();
+    Placement p;
+    p.screen = ScreenSize();
+    if (const Transform* parent = t.Parent()) {
+        p.hasParent = true;
+        p.parentPosition = parent->Position();
+        p.parentRotation = parent->Rotation();
+        p.parentScale = parent->LossyScale();
+    }
+    p.localPosition = t.LocalPosition();
+    p.localRotation = t.LocalRotation();
+    p.localScale = t.LocalScale();
+    return p;
+}
+
+bool Canvas::PlacementStale() const {
+    return !_placed || !(Current() == _applied);
 }
 
 }  // namespace eng

@@ -52,6 +52,10 @@ bool StopsPointer(const SceneObject& obj, Vec2 screen) {
 
 }  // namespace
 
+void MarkLayoutDirty(const Component& c) {
+    if (UiSystem* ui = c.GetWorld().FindSystem<UiSystem>()) ui->MarkLayoutDirty();
+}
+
 UiSystem::UiSystem(World& world) : _world(world) {
     _canvases.reserve(8);
     _presses.reserve(TouchInput::kMaxFingers + 1);
@@ -67,6 +71,7 @@ UiSystem::UiSystem(World& world) : _world(world) {
 void UiSystem::Register(Canvas& canvas) {
     _canvases.emplace_back(&canvas);
     _layoutFrame = UINT64_MAX;
+    _layoutDirty = true;
 }
 
 size_t UiSystem::CanvasCount() const {
@@ -90,9 +95,15 @@ void UiSystem::SortCanvases() {
 
 void UiSystem::Layout() {
     SortCanvases();
-    auto visit = [](SceneObject& obj, float) {
+    // A row is arranged in every pass while it is enabled: what it reads (its children's
+    // text widths among them) has no change mark of its own.
+    bool rowArranged = false;
+    auto visit = [&rowArranged](SceneObject& obj, float) {
         if (UiRect* r = obj.GetComponent<UiRect>()) r->Apply();
-        if (RowLayout* row = obj.GetComponent<RowLayout>(); Usable(row)) row->Arrange();
+        if (RowLayout* row = obj.GetComponent<RowLayout>(); Usable(row)) {
+            row->Arrange();
+            rowArranged = true;
+        }
     };
     for (const Ref<Canvas>& c : _canvases) {
         Canvas* canvas = c.Get();
@@ -101,10 +112,26 @@ void UiSystem::Layout() {
         Walk(canvas->Owner(), 1.0f, true, visit);
     }
     _layoutFrame = _world.Clock().frameCount;
+    // Marks made by the pass itself (a row sizing its children) are laid out already.
+    _layoutDirty = rowArranged;
+}
+
+bool UiSystem::LayoutNeeded() const {
+    if (_layoutDirty) return true;
+    for (const Ref<Canvas>& c : _canvases) {
+        const Canvas* canvas = c.Get();
+        if (!canvas) return true;  // the list needs its sweep
+        if (Usable(canvas) && canvas->PlacementStale()) return true;
+    }
+    return false;
 }
 
 void UiSystem::LayoutIfStale() {
-    if (_layoutFrame != _world.Clock().frameCount) Layout();
+    if (_layoutFrame == _world.Clock().frameCount) return;
+    if (LayoutNeeded())
+        Layout();
+    else
+        _layoutFrame = _world.Clock().frameCount;
 }
 
 SceneObject* UiSystem::HitTest(Vec2 screen) {
@@ -223,7 +250,10 @@ TextureId UiSystem::AtlasTexture(FontAtlas& atlas) {
 }
 
 void UiSystem::CollectDraws(DrawList& out) {
-    Layout();
+    if (LayoutNeeded())
+        Layout();
+    else
+        _layoutFrame = _world.Clock().frameCount;
     for (const Ref<Canvas>& c : _canvases) {
         Canvas* canvas = c.Get();
         if (!Usable(canvas)) continue;

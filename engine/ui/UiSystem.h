@@ -42,8 +42,14 @@ public:
     size_t CanvasCount() const;
 
     // Lays every active canvas out now. The system does it before drawing and before the
-    // first hit test of a frame; call it to read positions right after changing a layout.
+    // first hit test of a frame when something it reads has changed since the last pass (see
+    // MarkLayoutDirty); call it to read positions right after changing a layout.
     void Layout();
+    // What the layout pass reads has changed: rectangle sizes, anchors and pivots, which
+    // elements take part, canvases, scalers, rows. The interface's own setters and hooks call
+    // it; a pass over unchanged input would write what is already there, so it is skipped.
+    // Canvases whose screen or parent moved, and enabled rows, are laid out in every pass.
+    void MarkLayoutDirty() { _layoutDirty = true; }
 
     // The topmost element under a screen point that stops pointers, or null.
     SceneObject* HitTest(Vec2 screen);
@@ -73,6 +79,7 @@ private:
 
     void SortCanvases();
     void LayoutIfStale();
+    bool LayoutNeeded() const;
     void OnFingerDown(const Finger& f);
     void OnFingerUpdate(const Finger& f);
     void OnFingerUp(const Finger& f);
@@ -85,6 +92,10 @@ private:
     std::vector<AtlasUpload> _atlases;
     std::vector<Ref<Component>> _handlers;  // scratch for a dispatch
     uint64_t _layoutFrame = UINT64_MAX;
+    bool _layoutDirty = true;
 };
+
+// Tells the world's interface system, if there is one, that its layout must be redone.
+void MarkLayoutDirty(const Component& c);
 
 }  // namespace eng
