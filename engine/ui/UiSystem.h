@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -28,7 +29,9 @@ namespace eng {
 
 class Canvas;
 class FontAtlas;
+class RowLayout;
 class SceneObject;
+class UiRect;
 
 class UiSystem final : public WorldSystem, public DrawSource {
 public:
@@ -49,14 +52,22 @@ public:
     // elements take part, canvases, scalers, rows. The interface's own setters and hooks call
     // it; a pass over unchanged input would write what is already there, so it is skipped.
     // Canvases whose screen or parent moved, and enabled rows, are laid out in every pass.
-    void MarkLayoutDirty() { _layoutDirty = true; }
+    void MarkLayoutDirty() {
+        _layoutDirty = true;
+        ++_changes;
+    }
+    // Something that hit tests read has changed (other than the layout).
+    void MarkChanged() { ++_changes; }
 
     // The topmost element under a screen point that stops pointers, or null.
     SceneObject* HitTest(Vec2 screen);
-    bool IsOverInterface(Vec2 screen) { return HitTest(screen) != nullptr; }
+    // Asked by the touch input for each finger; the pointer routing of the same frame at the
+    // same position takes this answer instead of testing again, unless the interface changed
+    // in between through its own setters and hooks.
+    bool IsOverInterface(Vec2 screen);
     // The object whose pointer handlers hear a hit on `hit`: itself or the nearest object
     // above it, up to its canvas, with an enabled handler; null when there is none.
-    static SceneObject* HandlerFor(SceneObject* hit);
+    SceneObject* HandlerFor(SceneObject* hit);
 
     // The texture of a font atlas in this world's TextureLibrary, brought up to date.
     TextureId AtlasTexture(FontAtlas& atlas);
@@ -76,7 +87,33 @@ private:
         TextureId texture;
     };
     enum class Event { Down, Up, Enter, Exit, Click };
+    // What the walks need of an object's components, found once and kept while the object
+    // has the same components: the first rect, row and canvas, and which components are
+    // graphics, buttons and pointer handlers (one bit per component, in their order).
+    struct ObjectInfo {
+        static constexpr size_t kMaxComponents = 8;
+        uint64_t objectId = 0;
+        uint32_t count = 0;
+        std::array<uint64_t, kMaxComponents> componentIds{};
+        UiRect* rect = nullptr;
+        Canvas* canvas = nullptr;
+        RowLayout* row = nullptr;
+        uint32_t graphics = 0, buttons = 0, handlers = 0;
+    };
+    struct SharedHit {
+        uint64_t frame = UINT64_MAX;
+        uint64_t changes = 0;
+        Vec2 point;
+        bool found = false;
+        Ref<SceneObject> hit;
+    };
 
+    const ObjectInfo& Info(const SceneObject& obj);
+    template <class Fn>
+    void Walk(SceneObject& obj, float alpha, bool isRoot, Fn& fn);
+    bool StopsPointer(const SceneObject& obj, const ObjectInfo& info, Vec2 screen) const;
+    // The frame's answer for a finger at `screen`, shared with the over-interface test.
+    SceneObject* FingerHit(Vec2 screen);
     void SortCanvases();
     void LayoutIfStale();
     bool LayoutNeeded() const;
@@ -93,9 +130,15 @@ private:
     std::vector<Ref<Component>> _handlers;  // scratch for a dispatch
     uint64_t _layoutFrame = UINT64_MAX;
     bool _layoutDirty = true;
+    uint64_t _changes = 0;
+    SharedHit _shared;
+    std::unordered_map<const SceneObject*, ObjectInfo> _info;
+    ObjectInfo _uncached;  // for objects with more components than the record holds
 };
 
-// Tells the world's interface system, if there is one, that its layout must be redone.
+// Tell the world's interface system, if there is one, that its layout must be redone, or
+// that what stops pointers has changed.
 void MarkLayoutDirty(const Component& c);
+void MarkInterfaceChanged(const Component& c);
 
 }  // namespace eng
