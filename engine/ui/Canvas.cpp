@@ -14,6 +14,10 @@
 
 namespace eng {
 
+UiScaler::UiScaler() {
+    ++s_changes;
+}
+
 void UiScaler::SetReferenceResolution(Vec2 reference) {
     if (!(reference.x > 0) || !(reference.y > 0) || !std::isfinite(reference.x) ||
         !std::isfinite(reference.y)) {
@@ -24,6 +28,7 @@ void UiScaler::SetReferenceResolution(Vec2 reference) {
     }
     if (_reference != reference) MarkLayoutDirty(*this);
     _reference = reference;
+    ++s_changes;
 }
 
 void UiScaler::SetMatchWidthOrHeight(float weight) {
@@ -31,15 +36,18 @@ void UiScaler::SetMatchWidthOrHeight(float weight) {
     const float match = std::clamp(weight, 0.0f, 1.0f);
     if (match != _match) MarkLayoutDirty(*this);
     _match = match;
+    ++s_changes;
 }
 
 void UiScaler::OnCreated() {
     MarkLayoutDirty(*this);
 }
 void UiScaler::OnEnabled() {
+    ++s_changes;
     MarkLayoutDirty(*this);
 }
 void UiScaler::OnDisabled() {
+    ++s_changes;
     MarkLayoutDirty(*this);
 }
 
@@ -82,9 +90,21 @@ Vec2 Canvas::ScreenSize() const {
 }
 
 float Canvas::ScaleFactor() const {
+    const Vec2 screen = ScreenSize();
+    Factor& f = _factor;
+    if (f.scalerChanges == UiScaler::Changes() && f.screen == screen) {
+        // A scaler switched on or off while its object is inactive has no hook: read it.
+        const UiScaler* s = f.scaler.Get();
+        if (s ? s->Enabled() == f.scalerEnabled : !f.hadScaler) return f.value;
+    }
     const UiScaler* scaler = Owner().GetComponent<UiScaler>();
-    if (!scaler || !scaler->Enabled()) return 1;
-    return scaler->Factor(ScreenSize());
+    f.scalerChanges = UiScaler::Changes();
+    f.screen = screen;
+    f.scaler = const_cast<UiScaler*>(scaler);
+    f.hadScaler = scaler != nullptr;
+    f.scalerEnabled = scaler && scaler->Enabled();
+    f.value = f.scalerEnabled ? scaler->Factor(screen) : 1;
+    return f.value;
 }
 
 Vec2 Canvas::Size() const {

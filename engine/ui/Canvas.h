@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
 #include "engine/math/Quat.h"
 #include "engine/math/Vec2.h"
 #include "engine/math/Vec3.h"
@@ -27,6 +28,8 @@ class UiRect;
 
 class UiScaler : public Component {
 public:
+    UiScaler();
+
     Vec2 ReferenceResolution() const { return _reference; }
     // Sizes that are not positive are refused with a warning.
     void SetReferenceResolution(Vec2 reference);
@@ -41,7 +44,11 @@ public:
     void OnEnabled() override;
     void OnDisabled() override;
 
+    // Counts every new scaler and every change of one, for the canvases' kept factors.
+    static uint64_t Changes() { return s_changes; }
+
 private:
+    static inline uint64_t s_changes = 0;
     Vec2 _reference{1080, 1920};
     float _match = 0.5f;
 };
@@ -83,9 +90,19 @@ private:
     };
     Placement Current() const;
 
+    // The scale factor and what it was worked out from.
+    struct Factor {
+        uint64_t scalerChanges = ~uint64_t(0);
+        Vec2 screen;
+        Ref<UiScaler> scaler;
+        bool hadScaler = false, scalerEnabled = false;
+        float value = 1;
+    };
+
     int _sortOrder = 0;
     uint64_t _serial = 0;
     UiRect* _rect = nullptr;
+    mutable Factor _factor;
     Placement _applied;
     bool _placed = false;
 };

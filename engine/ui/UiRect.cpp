@@ -100,10 +100,27 @@ void UiRect::SetAlpha(float a) {
     if (std::isfinite(a)) _alpha = std::clamp(a, 0.0f, 1.0f);
 }
 
+UiRect::UiRect() {
+    ++s_made;
+}
+
+const UiRect* UiRect::ParentUiRect() const {
+    const Transform* parent = GetTransform().Parent();
+    if (!parent) return nullptr;
+    if (parent == _parentFor && _parentMade == s_made) {
+        // Gone only when destroyed; then the parent may have another.
+        if (const UiRect* r = _parentRect.Get(); r || !_parentHasRect) return r;
+    }
+    UiRect* r = parent->Owner().GetComponent<UiRect>();
+    _parentFor = parent;
+    _parentMade = s_made;
+    _parentRect = r;
+    _parentHasRect = r != nullptr;
+    return r;
+}
+
 UiBox UiRect::ParentRect() const {
-    Transform* parent = GetTransform().Parent();
-    if (!parent) return {};
-    const UiRect* p = parent->Owner().GetComponent<UiRect>();
+    const UiRect* p = ParentUiRect();
     return p ? p->LocalRect() : UiBox{};
 }
 
