@@ -100,7 +100,7 @@ float Canvas::ScaleFactor() const {
     const UiScaler* scaler = Owner().GetComponent<UiScaler>();
     f.scalerChanges = UiScaler::Changes();
     f.screen = screen;
-    f.scaler = const_cast<UiScaler*>(scaler);
+    f.scaler = scaler;
     f.hadScaler = scaler != nullptr;
     f.scalerEnabled = scaler && scaler->Enabled();
     f.value = f.scalerEnabled ? scaler->Factor(screen) : 1;

@@ -94,7 +94,7 @@ private:
     struct Factor {
         uint64_t scalerChanges = ~uint64_t(0);
         Vec2 screen;
-        Ref<UiScaler> scaler;
+        Ref<const UiScaler> scaler;
         bool hadScaler = false, scalerEnabled = false;
         float value = 1;
     };
