@@ -342,8 +342,8 @@ void UiSystem::CollectDraws(DrawList& out) {
             const uint32_t graphics = info.graphics;
             const auto& comps = obj.Components();
             for (size_t i = 0; i < comps.size(); ++i)
-                if (Component* c = comps[i].get(); Is<UiGraphic>(graphics, i, c) && Usable(c))
-                    static_cast<UiGraphic*>(c)->CollectDraws(ctx);
+                if (Component* comp = comps[i].get(); Is<UiGraphic>(graphics, i, comp) && Usable(comp))
+                    static_cast<UiGraphic*>(comp)->CollectDraws(ctx);
         };
         Walk(canvas->Owner(), 1.0f, true, visit);
     }
