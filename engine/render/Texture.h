@@ -43,6 +43,9 @@ struct Texture {
     uint32_t revision = 0;
     // The magenta and white stand-in for a file that could not be read.
     bool isFallback = false;
+    // Made finer than the screen's pixels and smooth from texel to texel: the texel nearest a
+    // pixel stands for its neighbours, so a GL may read just that one.
+    bool fine = false;
 };
 
 }  // namespace eng

@@ -42,7 +42,8 @@ TextureLibrary::TextureLibrary(World&) {
     Put(Textures::kHand, Hand(128), TextureWrap::Clamp, false);
     Put(Textures::kStar, Star(128), TextureWrap::Clamp, false);
     Put(Textures::kRing, Ring(128, 0.12f), TextureWrap::Clamp, false);
-    Put(Textures::kTrack, TrackCrossSection(32, 64), TextureWrap::Repeat, false);
+    // The track is read texel by texel: a texel or two to each pixel of its strip on a phone.
+    Add(Textures::kTrack, TrackCrossSection(128, 128), TextureWrap::Repeat, true);
     Put(Textures::kGradient, VerticalRamp(8, 256, 0.45f), TextureWrap::Clamp, false);
 }
 
@@ -74,18 +75,21 @@ TextureId TextureLibrary::Put(std::string_view name, Image image, TextureWrap wr
     t.image = std::move(image);
     t.wrap = wrap;
     t.isFallback = isFallback;
+    t.fine = false;
     ++t.revision;
     return id;
 }
 
-TextureId TextureLibrary::Add(std::string_view name, Image image, TextureWrap wrap) {
+TextureId TextureLibrary::Add(std::string_view name, Image image, TextureWrap wrap, bool fine) {
     if (!image.Valid()) {
         Log::Warning("TextureLibrary: image for '" + std::string(name) + "' is empty or malformed (" +
                      std::to_string(image.width) + "x" + std::to_string(image.height) +
                      "); using the fallback");
         return Put(name, MakeFallbackImage(), TextureWrap::Repeat, true);
     }
-    return Put(name, std::move(image), wrap, false);
+    const TextureId id = Put(name, std::move(image), wrap, false);
+    _textures[id.value - 1].fine = fine;
+    return id;
 }
 
 TextureId TextureLibrary::Load(std::string_view name, const std::filesystem::path& file, TextureWrap wrap) {

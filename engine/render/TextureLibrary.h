@@ -51,8 +51,9 @@ public:
     size_t Count() const { return _textures.size(); }
 
     // Adds or replaces an image under a name. An invalid image is refused with a warning and
-    // the name gets the fallback picture.
-    TextureId Add(std::string_view name, Image image, TextureWrap wrap = TextureWrap::Clamp);
+    // the name gets the fallback picture. `fine`: see Texture::fine.
+    TextureId Add(std::string_view name, Image image, TextureWrap wrap = TextureWrap::Clamp,
+                  bool fine = false);
     // Reads a PNG/JPEG/BMP/TGA file into `name`; on failure logs the path and the reason and
     // the name shows the fallback.
     TextureId Load(std::string_view name, const std::filesystem::path& file,
