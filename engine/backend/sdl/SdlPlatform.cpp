@@ -95,6 +95,9 @@ bool SdlPlatform::Open(std::string& error) {
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     // A GLES context through EGL where the system offers both; touches are not doubled as mouse.
     SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+    // On X11, straight to EGL: SDL would otherwise load the GLX driver and make a context there
+    // first, only to find it wants EGL for ES and load the driver again.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
