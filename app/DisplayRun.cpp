@@ -15,6 +15,8 @@
 #include "engine/core/World.h"
 #include "engine/input/Keyboard.h"
 #include "engine/settings/SettingsStore.h"
+#include "game/audio/SoundContent.h"
+#include "game/scenes/ContentLoader.h"
 
 namespace bt {
 
@@ -138,6 +140,9 @@ struct DisplayFrontEnd {
 
 int RunWithDisplay(Options options, RunSummary& summary, const RunHooks& extra) {
     if (!options.replay.empty() && !options.replayData && !LoadReplay(options)) return 1;
+    // Opening the window and its GL is the slowest part of start-up: the sounds are made on a
+    // worker meanwhile, and the sound manager takes them over in the first frame.
+    korvo::MakeSoundListAhead(content::ContentDir());
     eng::SdlPlatformConfig config;
     std::string error;
     std::unique_ptr<eng::SdlPlatform> platform = OpenPlatform(options, config, error);
