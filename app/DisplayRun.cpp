@@ -28,10 +28,11 @@ fs::path DataDir(const Options& o) {
     return o.dataDir.empty() ? eng::SettingsStore::DefaultPath().parent_path() : fs::path(o.dataDir);
 }
 
-// Offscreen runs are for screenshots and checks: their sound goes to OpenAL Soft's null
-// driver unless the caller configured one (a test's wave writer, say).
-void QuietOffscreenSound() {
-    if (!std::getenv("ALSOFT_CONF") && !std::getenv("ALSOFT_DRIVERS")) ::setenv("ALSOFT_DRIVERS", "null", 1);
+// Offscreen runs are for screenshots and checks, and nobody hears them: unless the caller
+// configured OpenAL (a test's wave writer, say), their sound stays with the engine's silent
+// backend, which keeps time with the frames and costs nothing to open.
+bool OpenALConfigured() {
+    return std::getenv("ALSOFT_CONF") || std::getenv("ALSOFT_DRIVERS");
 }
 
 // The platform the options ask for. Without a display it falls back to the offscreen demo,
@@ -80,13 +81,14 @@ struct DisplayFrontEnd {
     const Options& options;
     eng::SdlPlatform& platform;
     const RunHooks& extra;
+    bool sound = true;  // through OpenAL
     eng::World* world = nullptr;
     bool warnedKeyWhileRecording = false;
     bool screenshotTaken = false;
 
     void Started(eng::World& w) {
         world = &w;
-        w.System<eng::AudioSystem>().InstallBackend(std::make_unique<eng::OpenALAudioBackend>());
+        if (sound) w.System<eng::AudioSystem>().InstallBackend(std::make_unique<eng::OpenALAudioBackend>());
         platform.SetKeyHandler([this](eng::KeyCode key) { KeyPressed(key); });
         if (extra.started) extra.started(w);
     }
@@ -153,9 +155,8 @@ int RunWithDisplay(Options options, RunSummary& summary, const RunHooks& extra) 
         panel = DebugPanel::Install(*platform, error);
         if (!panel) eng::Log::Warning("No debug panel: " + error);
     }
-    if (config.offscreen) QuietOffscreenSound();
-
     DisplayFrontEnd frontEnd{options, *platform, extra};
+    frontEnd.sound = !config.offscreen || OpenALConfigured();
     const int rc = RunGame(options, *platform, summary, frontEnd.Hooks());
     panel.reset();
     return rc;
