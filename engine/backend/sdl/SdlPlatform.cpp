@@ -104,7 +104,12 @@ bool SdlPlatform::Open(std::string& error) {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // Nothing in the game takes typed text, so X11's input method need not parse the locale's
     // compose table (thousands of lines, read at every start) unless the player names one.
-    if (!_config.offscreen) ::setenv("XCOMPOSEFILE", "/dev/null", 0);
+    // For the same reason nothing needs D-Bus (screen saver left alone, no input method), and
+    // without a session bus to name, D-Bus would try to start one: a program run per start.
+    if (!_config.offscreen) {
+        ::setenv("XCOMPOSEFILE", "/dev/null", 0);
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string(_config.offscreen ? "no offscreen video: " : "no display: ") + SDL_GetError();
         return false;
