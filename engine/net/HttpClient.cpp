@@ -126,26 +126,10 @@ HttpClient::~HttpClient() {
     if (_multi) curl_multi_cleanup(static_cast<CURLM*>(_multi));
 }
 
-void HttpClient::SetTimeouts(long connectMs, long totalMs) {
-    _connectTimeoutMs = connectMs;
-    _totalTimeoutMs = totalMs;
-}
-
-HttpRequestId HttpClient::PostForm(std::string_view url, const std::vector<FormField>& fields) {
-    HttpRequestId id = _nextId++;
-    auto owned = std::make_unique<Request>();
-    Request& r = *owned;
-    r.id = id;
-    r.body = EncodeForm(fields);
-    _requests.emplace(id, std::move(owned));
-
-    if (url.empty()) {
-        Finish(r, false, 0, "No address to post to");
-        return id;
-    }
+void HttpClient::Send(Request& r, std::string_view url) {
     if (!_multi || !(r.easy = curl_easy_init())) {
         Finish(r, false, 0, "The HTTP client could not start");
-        return id;
+        return;
     }
     std::string address(url);
     std::string noProxy = NoProxyList();
@@ -181,10 +165,9 @@ HttpRequestId HttpClient::PostForm(std::string_view url, const std::vector<FormF
     curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &UseCertificateStore);
     if (IsHttps(address) && !CertificatesReady()) {
         r.waitsForCertificates = true;  // Poll starts it once the store is ready
-        return id;
+        return;
     }
     Start(r);
-    return id;
 }
 
 void HttpClient::Finish(Request& r, bool ok, long status, std::string error) {

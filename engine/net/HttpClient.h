@@ -95,6 +95,9 @@ private:
     struct Request;
 
     void SetWaiter(HttpRequestId id, TaskHandle waiter);
+    // Hands a request, already in the table, to this build's transport; a request that cannot
+    // be sent is finished with an error.
+    void Send(Request& request, std::string_view url);
     void Start(Request& request);
     void Finish(Request& request, bool ok, long status, std::string error);
     void ResumeWaiter(HttpRequestId id);

@@ -42,23 +42,7 @@ HttpClient::~HttpClient() {
     }
 }
 
-void HttpClient::SetTimeouts(long connectMs, long totalMs) {
-    _connectTimeoutMs = connectMs;
-    _totalTimeoutMs = totalMs;
-}
-
-HttpRequestId HttpClient::PostForm(std::string_view url, const std::vector<FormField>& fields) {
-    HttpRequestId id = _nextId++;
-    auto owned = std::make_unique<Request>();
-    Request& r = *owned;
-    r.id = id;
-    r.body = EncodeForm(fields);
-    _requests.emplace(id, std::move(owned));
-
-    if (url.empty()) {
-        Finish(r, false, 0, "No address to post to");
-        return id;
-    }
+void HttpClient::Send(Request& r, std::string_view url) {
     emscripten_fetch_attr_t attr;
     emscripten_fetch_attr_init(&attr);
     std::strcpy(attr.requestMethod, "POST");
@@ -73,7 +57,6 @@ HttpRequestId HttpClient::PostForm(std::string_view url, const std::vector<FormF
     r.url = url;
     r.fetch = emscripten_fetch(&attr, r.url.c_str());
     if (!r.fetch) Finish(r, false, 0, "The HTTP client could not start the request");
-    return id;
 }
 
 void HttpClient::Finish(Request& r, bool ok, long status, std::string error) {

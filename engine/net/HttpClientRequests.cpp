@@ -1,11 +1,31 @@
-// What every transport shares: the table of requests, their results and waiting tasks, and the
-// form encoding.
+// What every transport shares: the start of a post, the table of requests, their results and
+// waiting tasks, and the form encoding.
 #include <cassert>
+#include <memory>
 
 #include "engine/net/HttpClient.h"
 #include "engine/net/HttpRequest.h"
 
 namespace eng {
+
+HttpRequestId HttpClient::PostForm(std::string_view url, const std::vector<FormField>& fields) {
+    HttpRequestId id = _nextId++;
+    auto owned = std::make_unique<Request>();
+    Request& r = *owned;
+    r.id = id;
+    r.body = EncodeForm(fields);
+    _requests.emplace(id, std::move(owned));
+    if (url.empty())
+        Finish(r, false, 0, "No address to post to");
+    else
+        Send(r, url);
+    return id;
+}
+
+void HttpClient::SetTimeouts(long connectMs, long totalMs) {
+    _connectTimeoutMs = connectMs;
+    _totalTimeoutMs = totalMs;
+}
 
 bool HttpClient::IsDone(HttpRequestId id) const {
     auto it = _requests.find(id);

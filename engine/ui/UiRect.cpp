@@ -123,18 +123,17 @@ void UiRect::Apply() {
     if (local.x != p.x || local.y != p.y) t.SetLocalPosition({p.x, p.y, local.z});
 }
 
-std::array<Vec2, 4> UiRect::ScreenCorners() const {
-    const Transform& t = GetTransform();
-    UiBox r = LocalRect();
-    auto at = [&t](float x, float y) {
-        Vec3 w = t.TransformPoint({x, y, 0});
+namespace {
+// The corners of `r` placed as Transform::TransformPoint places a local point.
+std::array<Vec2, 4> Corners(Vec3 position, Quat rotation, Vec3 scale, UiBox r) {
+    auto at = [&](float x, float y) {
+        Vec3 w = position + rotation * Vec3::Scale(scale, {x, y, 0});
         return Vec2{w.x, w.y};
     };
     return {at(r.min.x, r.min.y), at(r.min.x, r.max.y), at(r.max.x, r.max.y), at(r.max.x, r.min.y)};
 }
 
-UiBox UiRect::ScreenBounds() const {
-    auto c = ScreenCorners();
+UiBox BoundsOf(const std::array<Vec2, 4>& c) {
     UiBox b{c[0], c[0]};
     for (Vec2 p : c) {
         b.min = {std::min(b.min.x, p.x), std::min(b.min.y, p.y)};
@@ -142,25 +141,53 @@ UiBox UiRect::ScreenBounds() const {
     }
     return b;
 }
+}  // namespace
+
+std::array<Vec2, 4> UiRect::ScreenCorners() const {
+    const Transform& t = GetTransform();
+    return Corners(t.Position(), t.Rotation(), t.LossyScale(), LocalRect());
+}
+
+UiBox UiRect::ScreenBounds() const {
+    return BoundsOf(ScreenCorners());
+}
 
 Vec2 UiRect::ScreenPosition() const {
     Vec3 p = GetTransform().Position();
     return {p.x, p.y};
 }
 
-bool UiRect::ScreenToLocal(Vec2 screen, Vec2& local) const {
+UiRect::ScreenArea UiRect::Area() const {
     const Transform& t = GetTransform();
-    Vec3 s = t.LossyScale();
+    const Vec3 position = t.Position(), scale = t.LossyScale();
+    const Quat rotation = t.Rotation();
+    const UiBox rect = LocalRect();
+    return {position, rotation.Inverse(), scale, rect, BoundsOf(Corners(position, rotation, scale, rect))};
+}
+
+bool UiRect::ScreenArea::ToLocal(Vec2 screen, Vec2& local) const {
     // A star scaled to zero covers nothing, not the point at its pivot.
-    if (std::fabs(s.x) < 1e-6f || std::fabs(s.y) < 1e-6f) return false;
-    Vec3 l = t.InverseTransformPoint({screen.x, screen.y, t.Position().z});
-    local = {l.x, l.y};
+    if (std::fabs(scale.x) < 1e-6f || std::fabs(scale.y) < 1e-6f) return false;
+    const Vec3 d = inverseRotation * (Vec3{screen.x, screen.y, position.z} - position);
+    auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
+    local = {div(d.x, scale.x), div(d.y, scale.y)};
     return Finite(local);
 }
 
-bool UiRect::ContainsScreenPoint(Vec2 screen) const {
+bool UiRect::ScreenArea::Contains(Vec2 screen) const {
     Vec2 local;
-    return ScreenToLocal(screen, local) && LocalRect().Contains(local);
+    return ToLocal(screen, local) && rect.Contains(local);
+}
+
+bool UiRect::ScreenToLocal(Vec2 screen, Vec2& local) const {
+    const Transform& t = GetTransform();
+    const Vec3 s = t.LossyScale();
+    return ScreenArea{t.Position(), t.Rotation().Inverse(), s, {}, {}}.ToLocal(screen, local);
+}
+
+bool UiRect::ContainsScreenPoint(Vec2 screen) const {
+    const Transform& t = GetTransform();
+    return ScreenArea{t.Position(), t.Rotation().Inverse(), t.LossyScale(), LocalRect(), {}}.Contains(screen);
 }
 
 Canvas* UiRect::GetCanvas() const {

@@ -16,6 +16,8 @@
 #include <array>
 
 #include "engine/core/Component.h"
+#include "engine/math/Quat.h"
+#include "engine/math/Vec3.h"
 #include "engine/ui/UiTypes.h"
 
 namespace eng {
@@ -68,6 +70,20 @@ public:
     // nothing along an axis (it then covers no point).
     bool ScreenToLocal(Vec2 screen, Vec2& local) const;
     bool ContainsScreenPoint(Vec2 screen) const;
+
+    // Where the element lies on the screen, taken once: the same answers as the queries
+    // above for as long as nothing up the tree moves, without walking the tree per point.
+    struct ScreenArea {
+        Vec3 position;
+        Quat inverseRotation;
+        Vec3 scale;
+        UiBox rect;    // local, about the pivot
+        UiBox bounds;  // on the screen (ScreenBounds)
+
+        bool ToLocal(Vec2 screen, Vec2& local) const;
+        bool Contains(Vec2 screen) const;
+    };
+    ScreenArea Area() const;
 
     // The canvas this element belongs to (itself, or the nearest above it), or null.
     Canvas* GetCanvas() const;

@@ -74,6 +74,7 @@ void LevelManager::SetPlayerData() {
         s.SetInt(CURRENT_LEVEL_KEY, 1);
         _currentLevelIndex = s.GetInt(CURRENT_LEVEL_KEY);
     }
+    _savedLevelIndex = _currentLevelIndex;
 }
 
 void LevelManager::OnSceneLoaded(int buildIndex) {
@@ -82,6 +83,10 @@ void LevelManager::OnSceneLoaded(int buildIndex) {
     if (buildIndex < 1) return;
     auto& scenes = GetWorld().System<eng::SceneManager>();
     _currentLevelIndex = scenes.ActiveBuildIndex();
+    if (!_levelSeen) {
+        _levelSeen = true;
+        _startedAtChosenLevel = _currentLevelIndex != _savedLevelIndex;
+    }
     for (eng::SceneObject* root : scenes.RootsOfActiveScene()) {
         if (root->Name() != "Level") continue;
         _currentLevel = eng::Ref<KorvoLevel>(root->GetComponent<KorvoLevel>());
@@ -91,7 +96,9 @@ void LevelManager::OnSceneLoaded(int buildIndex) {
     }
     Settings().SetInt(CURRENT_LEVEL_KEY, _currentLevelIndex);
     if (UserInterfaceManager* ui = UserInterfaceManager::Instance()) {
-        ui->UpdateLevelText(_levelsCompleted + 1);
+        // Past the last level the count goes on over random levels, as it does in any run.
+        const bool inOrder = _levelsCompleted < SceneCount() - 1;
+        ui->UpdateLevelText(_startedAtChosenLevel && inOrder ? _currentLevelIndex : _levelsCompleted + 1);
         ui->ShowPreLevelScreen();
     }
 }

@@ -49,6 +49,11 @@ private:
 
     int _levelsCompleted = 0;
     int _currentLevelIndex = 0;
+    // The level the saved progress leads to, and whether this run started elsewhere (a level
+    // chosen at the start): such a run captions its levels with their own numbers.
+    int _savedLevelIndex = 0;
+    bool _levelSeen = false;
+    bool _startedAtChosenLevel = false;
     eng::Ref<KorvoLevel> _currentLevel;
     uint64_t _loadedListener = 0;
 };

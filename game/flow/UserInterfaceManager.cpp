@@ -1,7 +1,9 @@
 // The HUD and its screens: captions, goal, score, the four panels, goal trails, the tutorial.
 #include "game/flow/UserInterfaceManager.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -113,18 +115,86 @@ void UserInterfaceManager::UpdateLevelGoal(const std::string& goalTxt, eng::Rgba
     SetScoreText("0");
 }
 
+namespace {
+// What the HUD draws over the field, taken once: the top bar and the goal circle's disc.
+struct HudShape {
+    bool shown = false;
+    bool hasBar = false, hasCircle = false;
+    eng::UiRect::ScreenArea bar;
+    eng::Vec2 centre;
+    float radius = 0;
+
+    bool Contains(eng::Vec2 p) const {
+        if (!shown) return false;
+        if (hasBar && bar.Contains(p)) return true;
+        return hasCircle && (p - centre).LengthSquared() <= radius * radius;
+    }
+    // A box around every point Contains takes, a pixel wider for the rounding of the bar's
+    // inverse transform against its corners.
+    eng::UiBox Bounds() const {
+        eng::UiBox b{{1e30f, 1e30f}, {-1e30f, -1e30f}};
+        auto add = [&b](eng::Vec2 lo, eng::Vec2 hi) {
+            b.min = {std::min(b.min.x, lo.x - 1), std::min(b.min.y, lo.y - 1)};
+            b.max = {std::max(b.max.x, hi.x + 1), std::max(b.max.y, hi.y + 1)};
+        };
+        if (hasBar) add(bar.bounds.min, bar.bounds.max);
+        if (hasCircle) add(centre - eng::Vec2{radius, radius}, centre + eng::Vec2{radius, radius});
+        return b;
+    }
+};
+
+HudShape ShapeOf(const UserInterfaceManager& ui) {
+    HudShape s;
+    const eng::SceneObject* hud = ui._HUD.Get();
+    s.shown = hud && hud->ActiveInHierarchy();
+    if (!s.shown) return s;
+    if (const eng::UiRect* bar = ui._topBar.Get()) {
+        s.hasBar = true;
+        s.bar = bar->Area();
+    }
+    if (const eng::UiImage* circle = ui._goalCircle.Get())
+        if (const eng::UiRect* rect = circle->Owner().GetComponent<eng::UiRect>()) {
+            const eng::UiBox b = rect->ScreenBounds();
+            s.hasCircle = true;
+            s.centre = {(b.min.x + b.max.x) * 0.5f, (b.min.y + b.max.y) * 0.5f};
+            s.radius = (b.max.x - b.min.x) * 0.5f;
+        }
+    return s;
+}
+}  // namespace
+
 bool UserInterfaceManager::Covers(eng::Vec2 p) const {
-    const eng::SceneObject* hud = _HUD.Get();
-    if (!hud || !hud->ActiveInHierarchy()) return false;
-    if (const eng::UiRect* bar = _topBar.Get(); bar && bar->ContainsScreenPoint(p)) return true;
-    const eng::UiImage* circle = _goalCircle.Get();
-    if (!circle) return false;
-    const eng::UiRect* rect = circle->Owner().GetComponent<eng::UiRect>();
-    if (!rect) return false;
-    const eng::UiBox b = rect->ScreenBounds();
-    const eng::Vec2 c{(b.min.x + b.max.x) * 0.5f, (b.min.y + b.max.y) * 0.5f};
-    const float r = (b.max.x - b.min.x) * 0.5f;
-    return (p - c).LengthSquared() <= r * r;
+    return ShapeOf(*this).Contains(p);
+}
+
+int UserInterfaceManager::FirstCoveredStep(eng::Vec2 a, eng::Vec2 b, int steps) const {
+    const HudShape shape = ShapeOf(*this);
+    if (!shape.shown || (!shape.hasBar && !shape.hasCircle)) return -1;
+    const eng::UiBox box = shape.Bounds();
+    // A segment that passes wide of the HUD has no step under it.
+    if (std::max(a.x, b.x) < box.min.x || std::min(a.x, b.x) > box.max.x || std::max(a.y, b.y) < box.min.y ||
+        std::min(a.y, b.y) > box.max.y)
+        return -1;
+    // Only the steps near the part of the segment inside that box can be under the HUD; the
+    // box test per step below stays the exact one, so two steps of slack cover the rounding.
+    float t0 = 0, t1 = 1;
+    auto clip = [&t0, &t1](float from, float d, float lo, float hi) {
+        if (d == 0) return;
+        float u = (lo - from) / d, v = (hi - from) / d;
+        if (u > v) std::swap(u, v);
+        t0 = std::max(t0, u);
+        t1 = std::min(t1, v);
+    };
+    clip(a.x, b.x - a.x, box.min.x, box.max.x);
+    clip(a.y, b.y - a.y, box.min.y, box.max.y);
+    if (t0 > t1) return -1;
+    const int first = std::max(0, int(std::floor(t0 * float(steps))) - 2);
+    const int last = std::min(steps, int(std::ceil(t1 * float(steps))) + 2);
+    for (int k = first; k <= last; ++k) {
+        const eng::Vec2 p = StepPoint(a, b, k, steps);
+        if (box.Contains(p) && shape.Contains(p)) return k;
+    }
+    return -1;
 }
 
 void UserInterfaceManager::UpdateLevelScore(int, int newScore) {

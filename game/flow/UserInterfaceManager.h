@@ -74,6 +74,7 @@ public:
     void OnGoalBubbleDestroyed(eng::Vec3 worldPos, eng::Rgba c, std::function<void()> callback) override;
     // The top bar and the goal circle (a disc), while the HUD shows.
     bool Covers(eng::Vec2 screenPoint) const override;
+    int FirstCoveredStep(eng::Vec2 a, eng::Vec2 b, int steps) const override;
     void ShowWinScreen();
     void ShowLoseScreen();
     void ShowPreLevelScreen();

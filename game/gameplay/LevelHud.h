@@ -29,6 +29,17 @@ public:
         (void)screenPoint;
         return false;
     }
+    // The point `k` of `steps` + 1 evenly spaced from a to b (both ends included).
+    static eng::Vec2 StepPoint(eng::Vec2 a, eng::Vec2 b, int k, int steps) {
+        return a + (b - a) * (float(k) / float(steps));
+    }
+    // The first k in 0 … steps whose StepPoint Covers, or -1. A HUD that can answer for a
+    // whole segment at once overrides it with the same answers.
+    virtual int FirstCoveredStep(eng::Vec2 a, eng::Vec2 b, int steps) const {
+        for (int k = 0; k <= steps; ++k)
+            if (Covers(StepPoint(a, b, k, steps))) return k;
+        return -1;
+    }
 };
 
 }  // namespace bt

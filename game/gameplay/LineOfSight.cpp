@@ -142,11 +142,8 @@ float LineOfSight::CoveredFrom(eng::Vec3 a, eng::Vec3 b) const {
     const eng::Vec2 sa = cam->WorldToScreen(a).XY(), sb = cam->WorldToScreen(b).XY();
     // Steps of a few pixels: the HUD's pieces are far larger than that.
     const int steps = std::max(1, int(std::ceil((sb - sa).Length() / kCoverStepPixels)));
-    for (int k = 0; k <= steps; ++k) {
-        const float f = float(k) / float(steps);
-        if (hud->Covers(sa + (sb - sa) * f)) return std::max(0.0f, float(k - 1) / float(steps));
-    }
-    return 1;
+    const int k = hud->FirstCoveredStep(sa, sb, steps);
+    return k < 0 ? 1 : std::max(0.0f, float(k - 1) / float(steps));
 }
 
 void LineOfSight::AddPosition(eng::Vec3 pos) {

@@ -15,6 +15,16 @@ namespace scenes::HudLook {
 
 inline constexpr eng::Vec2 kReference{1080, 1920};
 inline constexpr int kHudSortOrder = 10;
+
+// The top bar and the goal circle hanging from its middle, in reference pixels.
+inline constexpr float kBarMargin = 16, kBarHeight = 160;
+inline constexpr float kGoalCircleDrop = 10;  // below the bar's middle
+inline constexpr float kGoalCircleSize = 196;
+inline constexpr eng::Vec2 kGoalTagSize{116, 42};
+inline constexpr float kGoalTagRise = 2;  // its middle above the circle's bottom
+// How far down from the top the HUD reaches: the bottom of the goal circle's "GOAL" tag.
+inline constexpr float kHudDepth = kBarMargin + kBarHeight * 0.5f + kGoalCircleDrop + kGoalCircleSize * 0.5f -
+                                   kGoalTagRise + kGoalTagSize.y * 0.5f;
 inline constexpr int kPanelSortOrder = 20;
 
 inline const eng::Rgba kText = eng::Rgba::White();

@@ -157,7 +157,7 @@ eng::SceneObject& MakeCanvas(eng::SceneObject& root, const std::string& name, in
 // The top bar: level chip on the left, goal circle in the middle, score and gear on the right.
 void BuildTopBar(UserInterfaceManager& ui, eng::SceneObject& hud) {
     eng::World& world = hud.GetWorld();
-    constexpr float kMargin = 16, kBarHeight = 160;
+    constexpr float kMargin = look::kBarMargin, kBarHeight = look::kBarHeight;
     const Vec2 top{0.5f, 1};
 
     eng::SceneObject& bar = Node(hud, "TopBar");
@@ -208,7 +208,8 @@ void BuildTopBar(UserInterfaceManager& ui, eng::SceneObject& hud) {
     // The goal circle hangs from the bar's middle: a white disc (what pulses and what
     // trails aim at), the goal bubble's colour inside it, its value on top, "GOAL" below.
     eng::SceneObject& goal = Node(hud, "GoalCircle");
-    Place(goal, top, {0.5f, 0.5f}, {0, -kMargin - kBarHeight * 0.5f - 10}, {196, 196});
+    Place(goal, top, {0.5f, 0.5f}, {0, -kMargin - kBarHeight * 0.5f - look::kGoalCircleDrop},
+          {look::kGoalCircleSize, look::kGoalCircleSize});
     ui._goalCircle = &Picture(goal, look::kText, Named(world, look::kDisc), true);
     eng::SceneObject& bubble = Node(goal, "GoalBubble");
     Place(bubble, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {166, 166});
@@ -220,8 +221,8 @@ void BuildTopBar(UserInterfaceManager& ui, eng::SceneObject& hud) {
     goalText.SetShrinkToFit(true);  // "2048" inside the bubble
     ui._goalText = &goalText;
     eng::SceneObject& tag = Node(goal, "GoalTag");
-    Place(tag, {0.5f, 0}, {0.5f, 0.5f}, {0, 2}, {116, 42});
-    Picture(tag, look::kCard, look::RoundedRect(world, {116, 42}, 21));
+    Place(tag, {0.5f, 0}, {0.5f, 0.5f}, {0, look::kGoalTagRise}, look::kGoalTagSize);
+    Picture(tag, look::kCard, look::RoundedRect(world, look::kGoalTagSize, look::kGoalTagSize.y * 0.5f));
     eng::SceneObject& tagText = Node(tag, "Text");
     Fill(tagText);
     Text(tagText, "GOAL", 26, eng::FontStyle::Bold, look::kInk);
@@ -416,6 +417,13 @@ void OpenSettingsFromHud(eng::World& world) {
         eng::Time::SetScale(before);
     });
     if (!popup) eng::Time::SetScale(before);
+}
+
+float HudDepthOnWideScreens(int screenWidth, int screenHeight) {
+    if (screenWidth <= 0 || screenHeight <= 0) return 0;
+    // Matching the height, the interface's scale is the screen's height over the reference's.
+    if (korvo::CanvasScalerExtension::WeightFor(screenWidth, screenHeight) < 1) return 0;
+    return look::kHudDepth / look::kReference.y;
 }
 
 }  // namespace scenes

@@ -14,6 +14,11 @@ namespace scenes {
 // Made in the current scene and marked to survive scene loads.
 UserInterfaceManager& CreateHud(eng::World& world);
 
+// The fraction of the screen's height from the top that the HUD's bar and goal circle take on
+// a screen wider than 3 : 5, where the interface scales with the height alone; 0 on narrower
+// (phone) screens, whose field is left as the tracks are laid out.
+float HudDepthOnWideScreens(int screenWidth, int screenHeight);
+
 // The white streak that flies from a removed goal bubble to the goal circle.
 eng::ObjectTemplate GoalTrailTemplate();
 

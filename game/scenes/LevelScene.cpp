@@ -65,6 +65,9 @@ constexpr float kEdgeDepth = 100.0f;
 
 // Sorting: the track under everything, the bubbles and effects above it.
 constexpr int kTrackOrder = -10;
+constexpr float kTrackStripWidth = 1.0f;
+// Between the HUD and the top of a track fitted below it on a wide screen, world units.
+constexpr float kHudGap = 0.2f;
 // Under the bubbles, so the loaded bubble shows on the cannon.
 constexpr int kCannonOrder = -3;
 constexpr int kLineOrder = 4;
@@ -217,6 +220,32 @@ public:
     }
 };
 
+// The highest the track's strip reaches, in world units; null when the points make no path.
+std::optional<float> TrackTop(const std::vector<eng::Vec3>& points) {
+    auto path = eng::TrackPath::FromPoints(points);
+    if (!path) return std::nullopt;
+    float top = path->PointAt(path->Length(), eng::TrackPath::EndMode::Clamp).y;
+    for (float d = 0; d < path->Length(); d += 0.2f)
+        top = std::max(top, path->PointAt(d, eng::TrackPath::EndMode::Clamp).y);
+    return top + kTrackStripWidth * 0.5f;
+}
+
+// A screen wider than 3 : 5 has width to spare: where the track (laid out for a 9 : 16 screen)
+// would reach under the HUD, the field is drawn smaller about its bottom edge until the track
+// clears it. `trackTop` unknown (the track manager picks one), the whole field clears it.
+void FitFieldBelowHud(eng::World& world, eng::Camera& cam, std::optional<float> trackTop) {
+    const float f = HudDepthOnWideScreens(eng::Camera::ScreenWidth(world), eng::Camera::ScreenHeight(world));
+    if (f <= 0) return;
+    const float size = cam.OrthographicSize();
+    const float top = trackTop ? *trackTop + kHudGap : size;
+    // The view's bottom stays at -size; the fraction of the height above `top` must be f.
+    const float fitted = (size + top) / (2 * (1 - f));
+    if (fitted <= size) return;
+    cam.SetOrthographicSize(fitted);
+    eng::Transform& t = cam.GetTransform();
+    t.SetPosition(t.Position() + eng::Vec3{0, fitted - size, 0});
+}
+
 void BuildBackdrop(eng::World& world, eng::Camera& cam) {
     eng::SceneObject& bg = world.CreateObject("Background");
     const eng::Vec3 at = cam.GetTransform().Position();
@@ -332,7 +361,7 @@ std::optional<eng::ObjectTemplate> MakeTrackTemplate(const std::string& name,
             strip.push_back(shared->PointAt(shared->Length(), eng::TrackPath::EndMode::Clamp));
             auto& bed = pathObj.AddComponent<eng::MeshRenderer>(eng::MeshKind::TrackStrip);
             bed.SetStripPoints(strip);
-            bed.SetStripWidth(1.0f);
+            bed.SetStripWidth(kTrackStripWidth);
             bed.GetMaterial().SetMainTexture(textures.Get(eng::Textures::kTrack));
             bed.SetSortingOrder(kTrackOrder);
 
@@ -392,6 +421,9 @@ void BuildLevelScene(eng::World& world, const GameContent& content, const conten
     cam.SetOrthographicSize(eng::Camera::kDefaultOrthographicSize);
     // Tracks are laid out on a 9 : 16 screen; a taller one widens the view until that fits.
     camObj.AddComponent<korvo::FixCameraAspectRatio>(kFieldAspectWidth, kFieldAspectHeight);
+    std::optional<std::vector<eng::Vec3>> points;
+    if (!level.track.empty()) points = FindTrack(content, level.track, trackFolder);
+    FitFieldBelowHud(world, cam, points ? TrackTop(*points) : std::nullopt);
     BuildBackdrop(world, cam);
 
     eng::SceneObject& gmObj = world.CreateObject("GameManager");
@@ -424,7 +456,6 @@ void BuildLevelScene(eng::World& world, const GameContent& content, const conten
     lvl._startingQueue = level.startingQueue;
     lvl._centeredCannon = level.centeredCannon;
     if (!level.track.empty()) {
-        auto points = FindTrack(content, level.track, trackFolder);
         std::optional<eng::ObjectTemplate> tmpl;
         if (points) tmpl = MakeTrackTemplate(level.track, *points);
         if (tmpl)

@@ -1,6 +1,8 @@
 // The press-and-release button and its shared touch record.
 #include "game/ui/UIButton.h"
 
+#include <array>
+
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -9,31 +11,65 @@
 
 namespace korvo {
 
+struct UIButton::TouchRecord : eng::WorldSystem {
+    static constexpr std::array<eng::Phase, 0> kPhases{};
+    TouchRecord() = default;
+    explicit TouchRecord(eng::World&) {}
+    void RunPhase(eng::World&, eng::Phase) override {}
+
+    float lastTouchTime = 0;
+    eng::Ref<UIButton> anyButtonPressed;
+    eng::Ref<UIButton> lastTouchButton;
+};
+
+UIButton::TouchRecord& UIButton::Record() {
+    if (eng::World::HasCurrent()) return eng::World::Current().System<TouchRecord>();
+    // Without a world no button can be touched; the queries still answer.
+    static TouchRecord none;
+    return none;
+}
+
 float UIButton::Now() {
     return eng::World::HasCurrent() ? float(eng::Time::UnscaledNow()) : 0.0f;
 }
 
+float UIButton::lastTouchTime() {
+    return Record().lastTouchTime;
+}
+
+UIButton* UIButton::AnyButtonPressed() {
+    return Record().anyButtonPressed.Get();
+}
+
+UIButton* UIButton::lastTouchButton() {
+    return Record().lastTouchButton.Get();
+}
+
 bool UIButton::TouchInUse() {
-    return _anyButtonPressed.Get() != nullptr || Now() - _lastTouchTime < TOUCH_GUARD;
+    const TouchRecord& r = Record();
+    return r.anyButtonPressed.Get() != nullptr || Now() - r.lastTouchTime < TOUCH_GUARD;
 }
 
 float UIButton::getTimeSinceLastUITouch() {
-    return Now() - _lastTouchTime;
+    return Now() - Record().lastTouchTime;
 }
 
 void UIButton::ResetTouch() {
-    _anyButtonPressed.Reset();
-    _lastTouchTime = 0;
+    TouchRecord& r = Record();
+    r.anyButtonPressed.Reset();
+    r.lastTouchTime = 0;
 }
 
 void UIButton::resetLastTouch() {
-    _lastTouchButton.Reset();
-    _lastTouchTime = Now();
+    TouchRecord& r = Record();
+    r.lastTouchButton.Reset();
+    r.lastTouchTime = Now();
 }
 
 void UIButton::setTouchTime() {
-    if (!TouchInUse()) _lastTouchButton.Reset(this);
-    _lastTouchTime = Now();
+    TouchRecord& r = Record();
+    if (!TouchInUse()) r.lastTouchButton.Reset(this);
+    r.lastTouchTime = Now();
 }
 
 void UIButton::extractImage() {
@@ -60,7 +96,7 @@ void UIButton::OnPointerDown(const eng::PointerEvent&) {
     }
     PlayUISound(SoundClipId::BUTTON_DOWN, true);
     pointerInside = true;
-    _anyButtonPressed.Reset(this);
+    Record().anyButtonPressed.Reset(this);
 }
 
 void UIButton::OnPointerExit(const eng::PointerEvent&) {
@@ -76,7 +112,7 @@ void UIButton::releaseOrDisable() {
         resetImage();
         PlayUISound(SoundClipId::SOUND_BUTTON_OVER, true);
     }
-    if (_anyButtonPressed.Get() == this) _anyButtonPressed.Reset();
+    if (TouchRecord& r = Record(); r.anyButtonPressed.Get() == this) r.anyButtonPressed.Reset();
 }
 
 void UIButton::OnPointerClick(const eng::PointerEvent&) {
@@ -111,7 +147,7 @@ void UIButton::resetImage() {
 }
 
 void UIButton::ExecuteClick() {
-    UIButton* opener = _lastTouchButton.Get();
+    UIButton* opener = lastTouchButton();
     if (checkLastTouchTime && opener != this && TouchInUse()) return;
     onClick.Invoke();
 }

@@ -3,7 +3,9 @@
 // sounds through the sound manager, and runs onClick at release or at the end of the release
 // animation. A shared record of the last touch keeps two buttons from firing for one quick
 // tap: a click counts when its button opened the current burst of touches, or when the record
-// is quiet (nothing held, the last press 0.2 s or more ago).
+// is quiet (nothing held, the last press 0.2 s or more ago). The record is kept by the world
+// whose clock its times are on, so that a new world (the next run in one process) starts it
+// quiet, as the program's start does.
 //
 // Needs a UiImage on its object (what the pointer hits). Times are unscaled: the game pauses
 // with time scale 0 around its screens and popups, and buttons must still answer then.
@@ -49,9 +51,9 @@ public:
     static void ResetTouch();
     static void resetLastTouch();
     static float ease(float start, float end, float value) { return start + (end - start) * value * value; }
-    static float lastTouchTime() { return _lastTouchTime; }
-    static UIButton* AnyButtonPressed() { return _anyButtonPressed.Get(); }
-    static UIButton* lastTouchButton() { return _lastTouchButton.Get(); }
+    static float lastTouchTime();
+    static UIButton* AnyButtonPressed();
+    static UIButton* lastTouchButton();
 
     void ExecuteClick();
     void resetImage();
@@ -71,10 +73,8 @@ private:
     void extractImage();
     void releaseOrDisable();
     void PlayUISound(SoundClipId id, bool needsPlaySounds);
-
-    static inline float _lastTouchTime = 0;
-    static inline eng::Ref<UIButton> _anyButtonPressed;
-    static inline eng::Ref<UIButton> _lastTouchButton;
+    struct TouchRecord;
+    static TouchRecord& Record();
 };
 
 }  // namespace korvo

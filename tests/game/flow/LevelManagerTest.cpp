@@ -51,6 +51,38 @@ TEST_F(Flow, LevelsComeInOrderAndThenAtRandomNeverTheSameTwice) {
     EXPECT_EQ(Settings().GetInt("CompletedLevels"), 32);
 }
 
+// A run started at a level other than the saved one (the program's --level) shows that
+// level's number, not the saved progress, and counts on from it; past the last level the
+// count of completions holds, and a run at the saved level keeps the count.
+struct ChosenCase {
+    const char* name;
+    int completed, saved, chosen, shown, next;
+};
+class ChosenLevel : public Flow, public ::testing::WithParamInterface<ChosenCase> {};
+
+TEST_P(ChosenLevel, ShowsItsOwnNumber) {
+    const ChosenCase& c = GetParam();
+    Settings().SetInt("CompletedLevels", c.completed);
+    Settings().SetInt("CurrentLevel", c.saved);
+    Start(5, c.chosen);
+    EXPECT_EQ(Scenes().ActiveBuildIndex(), c.chosen);
+    EXPECT_EQ(Hud().LevelNumber(), c.shown);
+    EXPECT_EQ(Hud().LevelCaption(), "LEVEL " + std::to_string(c.shown));
+    Levels().OnCompleteLevel();
+    Step(2);
+    EXPECT_EQ(Hud().LevelNumber(), c.next);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ChosenLevel,
+                         ::testing::Values(ChosenCase{"AheadOfTheFirst", 0, 1, 4, 4, 5},
+                                           ChosenCase{"AheadOfTheSaved", 2, 3, 4, 4, 5},
+                                           ChosenCase{"BehindTheSaved", 3, 4, 2, 2, 3},
+                                           ChosenCase{"TheSavedOne", 3, 2, 2, 4, 5},
+                                           ChosenCase{"PastTheLastLevel", 9, 3, 2, 10, 11}),
+                         [](const ::testing::TestParamInfo<ChosenCase>& p) {
+                             return std::string(p.param.name);
+                         });
+
 TEST_F(Flow, WithOneLevelCompletingItReplaysIt) {
     Start(1);
     Levels().OnCompleteLevel();

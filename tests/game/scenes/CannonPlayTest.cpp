@@ -376,6 +376,65 @@ TEST_F(LevelPlay, TheHudTakesItsTouchesAndTheAimingLineStopsAtItsEdge) {
     Step();
 }
 
+// The HUD answers for a whole segment of the aiming line at once; the answer is the first
+// step that a point by point test of the bar and the disc finds, for segments through, along
+// and past both, with the bar turned and the circle grown as the pulse leaves them.
+TEST_F(LevelPlay, TheHudsSegmentTestAgreesWithTheTestOfEveryStep) {
+    Load(R"({"goalValue": "B_64", "startingQueue": ["B_2"], "track": "line"})");
+    StartPlay();
+    UserInterfaceManager& hud = Hud();
+    ASSERT_TRUE(hud._topBar && hud._goalCircle);
+    auto plain = [&hud](eng::Vec2 a, eng::Vec2 b, int steps) {
+        const eng::UiBox c = hud._goalCircle->Owner().GetComponent<eng::UiRect>()->ScreenBounds();
+        const eng::Vec2 centre{(c.min.x + c.max.x) * 0.5f, (c.min.y + c.max.y) * 0.5f};
+        const float r = (c.max.x - c.min.x) * 0.5f;
+        for (int k = 0; k <= steps; ++k) {
+            const eng::Vec2 p = bt::LevelHud::StepPoint(a, b, k, steps);
+            if (hud._topBar->ContainsScreenPoint(p) || (p - centre).LengthSquared() <= r * r) return k;
+        }
+        return -1;
+    };
+    for (int shape = 0; shape < 2; ++shape) {
+        if (shape == 1) {
+            hud._topBar->GetTransform().SetLocalRotation(eng::Quat::AxisAngle({0, 0, 1}, 3));
+            hud._goalCircle->GetTransform().SetLocalScale({1.2f, 1.2f, 1});
+        }
+        const eng::UiBox bar = hud._topBar->ScreenBounds();
+        const eng::UiBox c = hud._goalCircle->Owner().GetComponent<eng::UiRect>()->ScreenBounds();
+        const eng::Vec2 centre{(c.min.x + c.max.x) * 0.5f, (c.min.y + c.max.y) * 0.5f};
+        const float r = (c.max.x - c.min.x) * 0.5f, low = std::min(bar.min.y, c.min.y);
+        struct Case {
+            const char* name;
+            eng::Vec2 a, b;
+        };
+        const Case cases[] = {
+            {"up into the bar", {100, 200}, {100, bar.max.y + 50}},
+            {"up into the circle", {centre.x, 200}, {centre.x, c.max.y + 50}},
+            {"down out of the circle", centre, {centre.x, 200}},
+            {"ending on the bar's lower edge", {300, 200}, {300, bar.min.y}},
+            {"ending a pixel short of it", {300, 200}, {300, bar.min.y - 1}},
+            {"grazing the circle's side", {c.max.x, 200}, {c.max.x, c.max.y}},
+            {"a pixel wide of it", {c.max.x + 1, 200}, {c.max.x + 1, centre.y}},
+            {"slanting across both", {0, low - 300}, {1080, bar.max.y}},
+            {"along under the HUD", {0, low - 2}, {1080, low - 2}},
+            {"well clear", {0, 300}, {1080, 900}},
+            {"a single point in the circle", centre, centre},
+            {"a steep ray past the circle", {centre.x + r + 40, 0}, {centre.x + r + 2, c.max.y}},
+        };
+        for (const Case& t : cases)
+            for (int steps : {1, 7, 250}) {
+                SCOPED_TRACE(testing::Message()
+                             << "shape " << shape << ", " << t.name << ", " << steps << " steps");
+                EXPECT_EQ(hud.FirstCoveredStep(t.a, t.b, steps), plain(t.a, t.b, steps));
+                EXPECT_EQ(hud.FirstCoveredStep(t.a, t.b, steps),
+                          hud.bt::LevelHud::FirstCoveredStep(t.a, t.b, steps));
+            }
+    }
+    // Hidden, the HUD covers nothing.
+    hud._HUD->SetActive(false);
+    EXPECT_EQ(hud.FirstCoveredStep({100, 200}, {100, 5000}, 100), -1);
+}
+
 // The first centred-cannon level tells how aiming works there: a caption under the cannon
 // from the start of play until the first shot leaves. Other levels show none.
 TEST_F(LevelPlay, TheCentredCannonHintShowsUntilTheFirstShot) {

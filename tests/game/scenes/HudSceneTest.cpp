@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "LevelPlayFixture.h"
@@ -14,7 +15,9 @@
 #include "game/effects/RandomBGGradientPicker.h"
 #include "game/flow/LevelManager.h"
 #include "game/gameplay/BubbleLook.h"
+#include "game/gameplay/TrackPathHolder.h"
 #include "game/scenes/HudScene.h"
+#include "game/ui/FixCameraAspectRatio.h"
 #include "game/ui/Popups.h"
 #include "game/ui/SettingsPopup.h"
 
@@ -332,3 +335,59 @@ TEST_F(Hud, TheFirstFrameOfTheNextLevelShowsItAndTheChangeFades) {
     EXPECT_FLOAT_EQ(veilRect->Alpha(), 0.0f);
     EXPECT_FLOAT_EQ(panelRect->Alpha(), 1.0f);
 }
+
+namespace {
+
+// On landscape and tablet screens the field is drawn small enough, about its bottom edge, that
+// the top of the spiral clears the HUD's bar, goal circle and "GOAL" tag; a level whose track
+// already clears it, and every portrait phone, keep the field as it is laid out.
+struct FieldCase {
+    const char* name;
+    int width, height;
+    const char* track;
+    bool fitted;
+};
+
+class FieldUnderHud : public LevelPlay, public ::testing::WithParamInterface<FieldCase> {};
+
+TEST_P(FieldUnderHud, TheTrackClearsTheHudWhereThereIsWidthToSpare) {
+    const FieldCase& c = GetParam();
+    eng::Camera::SetScreenSize(world, c.width, c.height);
+    Load(std::string(R"({"goalValue": "B_64", "startingQueue": ["B_2"], "track": ")") + c.track + "\"}");
+    StartPlay();
+    world.System<eng::UiSystem>().Layout();
+    eng::Camera& cam = *eng::Camera::Main();
+    const float laidOut = korvo::FixCameraAspectRatio::FittedSize(9, 16, float(c.width) / float(c.height),
+                                                                  eng::Camera::kDefaultOrthographicSize);
+    EXPECT_NEAR(cam.ViewportToWorld({0.5f, 0, 10}).y, -laidOut, 1e-3f) << "the field's bottom stays";
+    if (!c.fitted) {
+        EXPECT_FLOAT_EQ(cam.OrthographicSize(), laidOut);
+        EXPECT_FLOAT_EQ(cam.GetTransform().Position().y, 0);
+        return;
+    }
+    EXPECT_GT(cam.OrthographicSize(), laidOut);
+    UserInterfaceManager& hud = *UserInterfaceManager::Instance();
+    const eng::UiBox tag = world.Find("GoalTag")->GetComponent<eng::UiRect>()->ScreenBounds();
+    const TrackPathHolder& track = *world.FindComponent<TrackPathHolder>();
+    float highest = 0;
+    for (float d = 0; d <= track.Length(); d += 0.1f) {
+        const eng::Vec3 p = track.PointAt(d, eng::TrackPath::EndMode::Clamp) + eng::Vec3{0, 0.5f, 0};
+        const eng::Vec2 s = cam.WorldToScreen(p).XY();
+        if (s.x < 0 || s.x > float(c.width)) continue;  // the run-in, off the screen's side
+        highest = std::max(highest, s.y);
+        EXPECT_FALSE(hud.Covers(s) || tag.Contains(s))
+            << "the strip's edge under the HUD at " << s.x << ", " << s.y;
+    }
+    EXPECT_GT(highest, tag.min.y - 40) << "and no smaller than it takes";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FieldUnderHud,
+    ::testing::Values(FieldCase{"Landscape", 1920, 1080, "spiral", true},
+                      FieldCase{"Tablet", 1200, 1600, "spiral", true},
+                      FieldCase{"LandscapeHeartClearsAlready", 1920, 1080, "heart", false},
+                      FieldCase{"Phone", 1080, 1920, "spiral", false},
+                      FieldCase{"TallPhone", 1170, 2532, "spiral", false}),
+    [](const ::testing::TestParamInfo<FieldCase>& p) { return std::string(p.param.name); });
+
+}  // namespace

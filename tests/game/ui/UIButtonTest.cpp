@@ -194,6 +194,39 @@ TEST_F(UIButtonTest, ButtonsStillAnswerWhileTheGameIsFrozen) {
     EXPECT_EQ(clicks.size(), 2u) << "the touch guard runs out on real time";
 }
 
+// The next world in the same process (the next run of a level check, the next test) starts on
+// a new clock: a press late on the old clock must not hold its buttons' clicks back.
+TEST_F(UIButtonTest, ANewWorldStartsWithAQuietTouchRecord) {
+    UIButton& old = MakeButton("old", {0, 0});
+    Steps(600);
+    Down(old);
+    Up(old);
+    EXPECT_TRUE(UIButton::TouchInUse());
+    {
+        eng::World next;
+        next.System<eng::AudioSystem>();
+        eng::SceneObject& c = next.CreateObject("Canvas");
+        c.AddComponent<eng::UiScaler>();
+        eng::Canvas& nextCanvas = c.AddComponent<eng::Canvas>();
+        eng::SceneObject& obj = next.CreateObject("new", &nextCanvas.GetTransform());
+        obj.AddComponent<eng::UiRect>().SetSizeDelta({200, 100});
+        obj.AddComponent<eng::UiImage>();
+        int clicked = 0;
+        obj.AddComponent<UIButton>().onClick.Add([&clicked] { ++clicked; });
+        for (int i = 0; i < 15; ++i) next.Step(kFrame);  // past the guard its own start counts as
+        EXPECT_FALSE(UIButton::TouchInUse());
+        next.System<eng::UiSystem>().Layout();
+        const eng::UiBox b = obj.GetComponent<eng::UiRect>()->ScreenBounds();
+        const eng::Vec2 at = b.Center();
+        next.System<eng::TouchInput>().PushDown(0, at);
+        next.Step(kFrame);
+        next.System<eng::TouchInput>().PushUp(0, at);
+        for (int i = 0; i < 10; ++i) next.Step(kFrame);
+        EXPECT_EQ(clicked, 1);
+    }
+    EXPECT_TRUE(UIButton::TouchInUse()) << "the first world's record is its own";
+}
+
 TEST_F(UIButtonTest, TheTouchRecordHelpers) {
     EXPECT_FLOAT_EQ(UIButton::ease(0, 0.03f, 0.5f), 0.0075f);
     UIButton& b = MakeButton("b", {0, 0});
