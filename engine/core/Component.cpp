@@ -21,9 +21,6 @@ void Component::SetEnabled(bool enabled) {
 bool Component::ActiveAndEnabled() const {
     return _enabled && _owner->ActiveInHierarchy() && !_destroyPending;
 }
-bool Component::IsDestroyPending() const {
-    return _destroyPending;
-}
 
 TaskHandle Component::StartTask(Task task) {
     return GetWorld().Tasks().Start(*this, std::move(task));

@@ -36,7 +36,7 @@ public:
     void SetEnabled(bool enabled);
     // Enabled, and its object active in the hierarchy.
     bool ActiveAndEnabled() const;
-    bool IsDestroyPending() const;
+    bool IsDestroyPending() const { return _destroyPending; }
 
     // Frame-stepped tasks owned by this component (see Task.h).
     TaskHandle StartTask(Task task);
@@ -54,8 +54,8 @@ public:
     virtual void OnEnabled() {}
     virtual void OnDisabled() {}
     virtual void OnStarted() {}
-    // Not overridden, it does nothing; its first call marks the component so that the world
-    // stops calling it every frame.
+    // Not overridden, it does nothing: a class that inherits it is left out of the update pass
+    // when added (AddComponent), and should one reach here, its first call leaves it out too.
     virtual void OnUpdate() { _noUpdate = true; }
     virtual void OnTriggerContact(Collider& /*other*/) {}
     virtual void OnDestroyed() {}
@@ -73,6 +73,8 @@ private:
     bool _inStartQueue = false;
     bool _noUpdate = false;  // its class has no update of its own
     size_t _worldSlot = 0;   // index in the world's creation-ordered list
+    static constexpr size_t kNoSlot = ~size_t(0);
+    size_t _updateSlot = kNoSlot;  // index in the world's update list, while in it
 };
 
 }  // namespace eng

@@ -9,6 +9,9 @@
 namespace eng {
 
 namespace detail {
+const uint32_t* g_generations = nullptr;
+uint32_t g_generationCount = 0;
+
 namespace {
 struct HandleTable {
     // Slot 0 is never handed out, so a zeroed Ref can never match a live object.
@@ -29,6 +32,8 @@ uint32_t AcquireHandle() {
         return i;
     }
     t.generations.push_back(1);
+    g_generations = t.generations.data();
+    g_generationCount = uint32_t(t.generations.size());
     return uint32_t(t.generations.size() - 1);
 }
 
@@ -38,10 +43,6 @@ void ReleaseHandle(uint32_t index) {
     t.freeSlots.push_back(index);
 }
 
-uint32_t HandleGeneration(uint32_t index) {
-    const HandleTable& t = Table();
-    return index < t.generations.size() ? t.generations[index] : 0xFFFFFFFEu;
-}
 }  // namespace detail
 
 std::string FullTypeName(const std::type_info& type) {

@@ -15,7 +15,13 @@ namespace eng {
 namespace detail {
 uint32_t AcquireHandle();
 void ReleaseHandle(uint32_t index);
-uint32_t HandleGeneration(uint32_t index);
+// The handle table's generations, for the check every Ref makes inline; set whenever the
+// table grows.
+extern const uint32_t* g_generations;
+extern uint32_t g_generationCount;
+inline uint32_t HandleGeneration(uint32_t index) {
+    return index < g_generationCount ? g_generations[index] : 0xFFFFFFFEu;
+}
 }  // namespace detail
 
 class Object {

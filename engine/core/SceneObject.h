@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -47,6 +48,11 @@ public:
     T& AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *c;
+        // A class that inherits the empty update never joins the update pass; an override
+        // (even one not reachable from here) does.
+        c->_noUpdate = requires {
+            requires std::is_same_v<decltype(&T::OnUpdate), void (Component::*)()>;
+        };
         Attach(std::move(c));
         return ref;
     }

@@ -7,15 +7,28 @@
 
 namespace eng {
 
-bool Transform::PlainOrigin(Vec3& out) const {
-    if (!(_localRotation == Quat{}) || !(_localScale == Vec3::One())) return false;
-    if (!_parent) {
-        out = _localPosition;
-        return true;
+void Transform::WorkOutPlain() const {
+    // Not plain by its own values: that holds whatever the parents do.
+    if (!(_localRotation == Quat{}) || !(_localScale == Vec3::One())) {
+        _plain = Plain::No;
+        return;
     }
-    if (!_parent->PlainOrigin(out)) return false;
-    out = out + _localPosition;
-    return true;
+    Vec3 origin;
+    if (!_parent) {
+        _plainOrigin = _localPosition;
+    } else if (_parent->PlainOrigin(origin)) {
+        _plainOrigin = origin + _localPosition;
+    } else {
+        _plain = Plain::No;
+        return;
+    }
+    _plain = Plain::Yes;
+}
+
+void Transform::ForgetPlain() {
+    _plain = Plain::Unknown;
+    for (Transform* c : _children)
+        if (c->_plain != Plain::Unknown) c->ForgetPlain();
 }
 
 // Both are called for every moving object every frame: a plain parent chain is walked once
@@ -30,10 +43,12 @@ Vec3 Transform::Position() const {
 void Transform::SetPosition(const Vec3& world) {
     if (!_parent) {
         _localPosition = world;
+        Changed();
         return;
     }
     Vec3 origin;
     _localPosition = _parent->PlainOrigin(origin) ? world - origin : _parent->InverseTransformPoint(world);
+    Changed();
 }
 
 Quat Transform::Rotation() const {
@@ -42,6 +57,7 @@ Quat Transform::Rotation() const {
 
 void Transform::SetRotation(const Quat& world) {
     _localRotation = _parent ? (_parent->Rotation().Inverse() * world).Normalized() : world;
+    Changed();
 }
 
 Vec3 Transform::LossyScale() const {
@@ -69,12 +85,14 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     if (_parent) std::erase(_parent->_children, this);
     _parent = parent;
     if (_parent) _parent->_children.push_back(this);
+    ForgetPlain();  // a new chain above, even if this one's own answer was not known
     if (keepWorld) {
         SetPosition(pos);
         SetRotation(rot);
         Vec3 ps = _parent ? _parent->LossyScale() : Vec3::One();
         auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
         _localScale = {div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)};
+        Changed();
     }
     _owner.GetWorld().OnReparented(_owner);
 }

@@ -22,14 +22,23 @@ public:
     SceneObject& Owner() const { return _owner; }
 
     Vec3 LocalPosition() const { return _localPosition; }
-    void SetLocalPosition(const Vec3& p) { _localPosition = p; }
+    void SetLocalPosition(const Vec3& p) {
+        _localPosition = p;
+        Changed();
+    }
     Quat LocalRotation() const { return _localRotation; }
-    void SetLocalRotation(const Quat& q) { _localRotation = q; }
+    void SetLocalRotation(const Quat& q) {
+        _localRotation = q;
+        Changed();
+    }
     Vec3 LocalScale() const { return _localScale; }
-    void SetLocalScale(const Vec3& s) { _localScale = s; }
+    void SetLocalScale(const Vec3& s) {
+        _localScale = s;
+        Changed();
+    }
     // Local Euler angles in degrees.
     Vec3 LocalEulerAngles() const { return _localRotation.EulerAngles(); }
-    void SetLocalEulerAngles(const Vec3& deg) { _localRotation = Quat::Euler(deg); }
+    void SetLocalEulerAngles(const Vec3& deg) { SetLocalRotation(Quat::Euler(deg)); }
 
     Vec3 Position() const;
     void SetPosition(const Vec3& world);
@@ -63,11 +72,25 @@ public:
     void SetAsLastSibling() { SetSiblingIndex(INT32_MAX); }
     void SetAsFirstSibling() { SetSiblingIndex(0); }
 
-private:
-    friend class World;
     // For a transform whose chain up to the root neither turns nor scales (the usual holder
     // objects): its world position, in the same arithmetic as the general way. False otherwise.
-    bool PlainOrigin(Vec3& out) const;
+    // The answer is kept until this transform or one above it changes, so a chain's bubbles
+    // do not walk their parents every frame.
+    bool PlainOrigin(Vec3& out) const {
+        if (_plain == Plain::Unknown) WorkOutPlain();
+        out = _plainOrigin;
+        return _plain == Plain::Yes;
+    }
+
+private:
+    friend class World;
+    void WorkOutPlain() const;
+    // Forgets the kept answers that depend on this transform. One that is not known yet has no
+    // known answers below it that depend on it, so the walk stops there.
+    void Changed() {
+        if (_plain != Plain::Unknown) ForgetPlain();
+    }
+    void ForgetPlain();
 
     SceneObject& _owner;
     Transform* _parent = nullptr;
@@ -75,6 +98,9 @@ private:
     Vec3 _localPosition{};
     Quat _localRotation{};
     Vec3 _localScale{1, 1, 1};
+    enum class Plain : uint8_t { Unknown, Yes, No };
+    mutable Plain _plain = Plain::Unknown;
+    mutable Vec3 _plainOrigin{};
 };
 
 }  // namespace eng

@@ -75,12 +75,20 @@ void World::StartPending() {
 
 void World::StartNewComponents() {
     size_t n = _startQueue.size();
+    bool leaving = false;  // most frames only components of inactive objects wait here
     for (size_t i = 0; i < n; ++i) {
         Component* c = _startQueue[i];
-        if (!c || c->_started || c->_destroyPending || !c->_hookEnabled) continue;
+        if (!c || c->_started || c->_destroyPending) {
+            leaving = true;
+            continue;
+        }
+        if (!c->_hookEnabled) continue;
         c->_started = true;
         c->OnStarted();
+        leaving = true;
     }
+    // Nothing started and nothing gone: no hook ran, and every entry would stay.
+    if (!leaving) return;
     // Keep the ones still waiting to become active; started and destroyed ones leave.
     std::erase_if(_startQueue, [](Component* c) {
         if (!c) return true;
@@ -94,10 +102,18 @@ void World::StartNewComponents() {
 
 void World::UpdateComponents() {
     // Components added during the pass are started and updated from the next frame on.
-    size_t n = _components.size();
+    size_t n = _updaters.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = _components[i];
-        if (c && !c->_noUpdate && c->_started && c->_hookEnabled && !c->_destroyPending) c->OnUpdate();
+        Component* c = _updaters[i];
+        if (!c || !c->_started || !c->_hookEnabled || c->_destroyPending) continue;
+        if (c->_noUpdate) {
+            // Its class turned out to have no update: it leaves the list.
+            _updaters[i] = nullptr;
+            c->_updateSlot = Component::kNoSlot;
+            _componentsDirty = true;
+            continue;
+        }
+        c->OnUpdate();
     }
 }
 
@@ -195,6 +211,10 @@ SceneObject& World::InstantiateAt(const ObjectTemplate& tmpl, Transform* parent,
 void World::OnComponentAdded(Component& c) {
     c._worldSlot = _components.size();
     _components.push_back(&c);
+    if (!c._noUpdate) {
+        c._updateSlot = _updaters.size();
+        _updaters.push_back(&c);
+    }
     if (c._owner->_destroyPending) c._destroyPending = true;
     if (_instantiateDepth > 0) {
         _deferredHooks.push_back(&c);
@@ -295,6 +315,7 @@ void World::DestroyComponentNow(Component& c) {
     if (c._inStartQueue)
         std::replace(_startQueue.begin(), _startQueue.end(), &c, static_cast<Component*>(nullptr));
     _components[c._worldSlot] = nullptr;
+    LeaveUpdates(c);
     _componentsDirty = true;
     auto& list = c._owner->_components;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
@@ -344,6 +365,7 @@ void World::ReleaseObject(SceneObject& obj) {
         if (c->_inStartQueue)
             std::replace(_startQueue.begin(), _startQueue.end(), c.get(), static_cast<Component*>(nullptr));
         _components[c->_worldSlot] = nullptr;
+        LeaveUpdates(*c);
         _componentsDirty = true;
     }
     size_t slot = obj._slot;
@@ -361,6 +383,19 @@ void World::CompactComponents() {
         _components[out++] = _components[i];
     }
     _components.resize(out);
+    out = 0;
+    for (size_t i = 0; i < _updaters.size(); ++i) {
+        if (!_updaters[i]) continue;
+        _updaters[i]->_updateSlot = out;
+        _updaters[out++] = _updaters[i];
+    }
+    _updaters.resize(out);
+}
+
+void World::LeaveUpdates(Component& c) {
+    if (c._updateSlot == Component::kNoSlot) return;
+    _updaters[c._updateSlot] = nullptr;
+    c._updateSlot = Component::kNoSlot;
 }
 
 SceneObject* World::Find(std::string_view name) const {

@@ -163,12 +163,16 @@ private:
     void DestroyComponentNow(Component& c);
     void ReleaseObject(SceneObject& obj);
     void CompactComponents();
+    void LeaveUpdates(Component& c);
 
     FrameClock _clock;
     TaskScheduler _tasks;
     std::vector<std::unique_ptr<SceneObject>> _objects;  // null where an object was freed
     std::vector<size_t> _freeObjectSlots;
     std::vector<Component*> _components;  // creation order; null where destroyed
+    // The same order, only those whose class may have an update: the update pass runs through
+    // this, not through every renderer and collider. Null where gone.
+    std::vector<Component*> _updaters;
     std::vector<Component*> _startQueue;
     std::vector<Ref<SceneObject>> _destroyQueue;
     std::vector<Ref<Component>> _componentDestroyQueue;

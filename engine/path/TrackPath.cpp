@@ -17,11 +17,6 @@ constexpr float kMaxSampleSpacing = 0.01f;
 constexpr int kMinSamplesPerSegment = 16;
 constexpr int kMaxSamplesPerSegment = 8192;
 
-Vec3 Bezier(const Vec3* p, float t) {
-    float m = 1 - t;
-    return p[0] * (m * m * m) + p[1] * (3 * m * m * t) + p[2] * (3 * m * t * t) + p[3] * (t * t * t);
-}
-
 Vec3 BezierDerivative(const Vec3* p, float t) {
     float m = 1 - t;
     return (p[1] - p[0]) * (3 * m * m) + (p[2] - p[1]) * (6 * m * t) + (p[3] - p[2]) * (3 * t * t);
@@ -80,6 +75,7 @@ std::optional<TrackPath> TrackPath::FromPoints(std::vector<Vec3> points) {
     }
     TrackPath path;
     path._points = std::move(points);
+    path._segmentCount = int(path._points.size() - 1) / 3;
     // A fine table of (distance, parameter) first, integrated per interval ...
     std::vector<float> fineS{0}, fineU{0};
     std::vector<float> segmentEnd;
@@ -111,6 +107,7 @@ std::optional<TrackPath> TrackPath::FromPoints(std::vector<Vec3> points) {
     path._step = path._length / float(cells);
     path._invStep = float(cells) / path._length;
     path._gridU.resize(cells + 1);
+    path._lastCell = cells - 1;
     path._gridPoints.resize(cells + 1);
     size_t j = 0;
     for (size_t k = 0; k <= cells; ++k) {
@@ -138,35 +135,9 @@ std::optional<TrackPath> TrackPath::FromPoints(std::vector<Vec3> points) {
     return path;
 }
 
-float TrackPath::MapDistance(float distance, EndMode mode) const {
-    float length = Length();
-    if (!std::isfinite(distance)) return 0;
-    if (mode == EndMode::Clamp) return Clamp(distance, 0.0f, length);
-    float d = distance - length * std::floor(distance / length);
-    return d >= length || d < 0 ? 0.0f : d;
-}
-
-float TrackPath::ParameterAt(float d, size_t* cell) const {
-    float x = d * _invStep;
-    size_t last = _gridU.size() - 2;
-    size_t k = x <= 0 ? 0 : std::min(size_t(x), last);
-    if (cell) *cell = k;
-    float f = Clamp01(x - float(k));
-    return _gridU[k] + (_gridU[k + 1] - _gridU[k]) * f;
-}
-
-Vec3 TrackPath::Evaluate(float u) const {
-    int seg = std::min(int(u), SegmentCount() - 1);
-    return Bezier(&_points[size_t(seg) * 3], u - float(seg));
-}
-
 Vec3 TrackPath::Derivative(float u) const {
     int seg = std::min(int(u), SegmentCount() - 1);
     return BezierDerivative(&_points[size_t(seg) * 3], u - float(seg));
-}
-
-Vec3 TrackPath::PointAt(float distance, EndMode mode) const {
-    return Evaluate(ParameterAt(MapDistance(distance, mode)));
 }
 
 Vec3 TrackPath::TangentAt(float distance, EndMode mode) const {

@@ -7,10 +7,14 @@
 // the file is the content loaders' job.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/math/MathUtil.h"
 #include "engine/math/Quat.h"
 #include "engine/math/Vec3.h"
 
@@ -37,10 +41,13 @@ public:
     static std::optional<TrackPath> FromPoints(std::vector<Vec3> points);
 
     float Length() const { return _length; }
-    int SegmentCount() const { return int(_points.size() - 1) / 3; }
+    int SegmentCount() const { return _segmentCount; }
     const std::vector<Vec3>& ControlPoints() const { return _points; }
 
-    Vec3 PointAt(float distance, EndMode mode) const;
+    // Every rolling bubble asks this every frame: inline, and an index into the table.
+    Vec3 PointAt(float distance, EndMode mode) const {
+        return Evaluate(ParameterAt(MapDistance(distance, mode)));
+    }
     // Unit direction of travel at that distance.
     Vec3 TangentAt(float distance, EndMode mode) const;
     // The rotation that turns +x onto the direction of travel and keeps +z (the view axis) as
@@ -51,18 +58,39 @@ public:
 
 private:
     TrackPath() = default;
-    float MapDistance(float distance, EndMode mode) const;
+    float MapDistance(float distance, EndMode mode) const {
+        float length = Length();
+        if (!std::isfinite(distance)) return 0;
+        if (mode == EndMode::Clamp) return Clamp(distance, 0.0f, length);
+        float d = distance - length * std::floor(distance / length);
+        return d >= length || d < 0 ? 0.0f : d;
+    }
     // Curve parameter (segment index plus local t) at a mapped distance, and the grid cell.
-    float ParameterAt(float distance, size_t* cell = nullptr) const;
-    Vec3 Evaluate(float u) const;
+    float ParameterAt(float d, size_t* cell = nullptr) const {
+        float x = d * _invStep;
+        // A mapped distance lies on the track, so x is a cell count that an int holds.
+        size_t k = x <= 0 ? 0 : std::min(size_t(int(x)), _lastCell);
+        if (cell) *cell = k;
+        float f = Clamp01(x - float(int(k)));
+        return _gridU[k] + (_gridU[k + 1] - _gridU[k]) * f;
+    }
+    Vec3 Evaluate(float u) const {
+        int seg = std::min(int(u), _segmentCount - 1);
+        const Vec3* p = &_points[size_t(seg) * 3];
+        float t = u - float(seg);
+        float m = 1 - t;
+        return p[0] * (m * m * m) + p[1] * (3 * m * m * t) + p[2] * (3 * m * t * t) + p[3] * (t * t * t);
+    }
     Vec3 Derivative(float u) const;
 
     std::vector<Vec3> _points;
+    int _segmentCount = 0;
     float _length = 0;
     // The arc-length table on a uniform grid of distances (k * _step), so a lookup is an
     // index, not a search: the curve parameter (segment index plus local t) and the point.
     float _step = 0, _invStep = 0;
     std::vector<float> _gridU;
+    size_t _lastCell = 0;  // the last cell's index: _gridU.size() - 2
     std::vector<Vec3> _gridPoints;
     // Per segment: bounds of its control points (which hold the curve) and its grid range.
     struct SegmentInfo {

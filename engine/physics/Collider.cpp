@@ -23,6 +23,7 @@ void Collider::SetCenter(const Vec3& center) {
         return;
     }
     _center = center;
+    _centred = center == Vec3{};
 }
 
 void Collider::SetLayer(int layer) {

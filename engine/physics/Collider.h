@@ -33,6 +33,8 @@ public:
 
     // Offset of the shape's centre in the object's local space (scaled and turned with it).
     Vec3 Center() const { return _center; }
+    // Whether the centre is the object's origin.
+    bool Centred() const { return _centred; }
     void SetCenter(const Vec3& center);
 
     // 0 .. 31; used by ray casts' layer masks. Contacts ignore layers.
@@ -69,20 +71,16 @@ private:
 
     ColliderShape _shape;
     Vec3 _center{};
+    bool _centred = true;  // _center is zero
     int _layer = 0;
     uint32_t _contactGroup = 1;
     uint32_t _contactMask = kAllLayers;
     bool _filterChanged = false;  // the next pass tests it even if it stood still
     bool _hasBody = false;
-    // Bookkeeping of the contact pass.
-    bool _hasLast = false;  // the _last* fields hold the shape at the previous pass
-    bool _lastBody = false;
+    // Bookkeeping of the contact pass (the shapes themselves are in the system's records).
+    bool _hasLast = false;  // the record holds the shape at the previous pass
     bool _warnedBadShape = false;
-    Vec3 _lastCenter{};
-    float _lastRadius = 0;
-    WorldBox _lastBox;
-    float _sweepKey = 0;  // lower x bound at the last pass, for the sort-and-sweep order
-    int _proxy = -1;      // index in this pass's proxies, or -1 when not taking part
+    int _slot = -1;  // its record in the system, while registered
     uint32_t _serial = 0;
     PhysicsSystem* _system = nullptr;
 };

@@ -25,6 +25,24 @@ Vec3 Max(const Vec3& a, const Vec3& b) {
     return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
 }
 
+// Where a sphere stands now. An object whose parents neither turn nor scale (a chain's
+// bubbles) is read directly, anything else through the frame cache: the same arithmetic.
+WorldSphere SphereNow(const SphereCollider& s, const Transform& t, WorldFrameCache& frames) {
+    const bool centred = s.Centred();
+    Vec3 origin;
+    if (centred) {
+        if (const Transform* p = t.Parent(); !p)
+            return s.ShapeAt(t.LocalPosition(), t.LocalScale());
+        else if (p->PlainOrigin(origin))
+            return s.ShapeAt(origin + t.LocalPosition(), t.LocalScale());
+    }
+    return s.ShapeIn(frames.Of(t, !centred));
+}
+
+bool InPlay(const Collider& c) {
+    return c.Enabled() && c.Owner().ActiveInHierarchy() && !c.IsDestroyPending();
+}
+
 }  // namespace
 
 PhysicsSystem::PhysicsSystem(World&) {}
@@ -39,18 +57,39 @@ void PhysicsSystem::Register(Collider& c) {
     c._system = this;
     c._serial = _nextSerial++;
     c._hasLast = false;
-    c._proxy = -1;
+    uint32_t slot;
+    if (!_freeSlots.empty()) {
+        slot = _freeSlots.back();
+        _freeSlots.pop_back();
+    } else {
+        slot = uint32_t(_records.size());
+        _records.emplace_back();
+        _bounds.emplace_back();
+    }
+    c._slot = int(slot);
+    Record& r = _records[slot];
+    r = Record{};
+    r.collider = &c;
+    r.transform = &c.Owner().GetTransform();
+    r.serial = c._serial;
+    r.shape = c._shape;
+    _bounds[slot] = Bounds{};
     _colliders.push_back(&c);
-    _sweepOrder.push_back(&c);
+    _sweepOrder.push_back(slot);
 }
 
 void PhysicsSystem::Unregister(Collider& c) {
     if (c._system != this) return;
     c._system = nullptr;
+    const uint32_t slot = uint32_t(c._slot);
+    c._slot = -1;
+    if (_records[slot].inPlay) Leave(slot);
+    _records[slot].collider = nullptr;
+    _freeSlots.push_back(slot);
     // Erased at once, so the lists never hold a pointer to a freed collider. Nothing iterates
-    // them while hooks run: the pass and its reports work on the proxies.
+    // them while hooks run: the pass and its reports work on the records.
     std::erase(_colliders, &c);
-    std::erase(_sweepOrder, &c);
+    std::erase(_sweepOrder, slot);
     // Pairs of a collider that is going away are dropped, here or in the pass that runs now.
     for (auto* list : {&_contacts, &_nextContacts})
         for (Contact& k : *list)
@@ -74,7 +113,7 @@ bool PhysicsSystem::InContact(const Collider& a, const Collider& b) const {
 }
 
 void PhysicsSystem::RunPhase(World&, Phase) {
-    BuildProxies();
+    Refresh();
     _reports.clear();
     _nextContacts.clear();
     CarryStillContacts();
@@ -94,121 +133,131 @@ void PhysicsSystem::RunPhase(World&, Phase) {
     _contacts.swap(_nextContacts);
 }
 
-void PhysicsSystem::BuildProxies() {
-    _proxies.clear();
-    _bounds.clear();
-    _changed.clear();
-    for (size_t g = 0; g < _groupCount; ++g) {
-        _groups[g].members.clear();
-        _groups[g].changed = 0;
-    }
-    _groupCount = 0;
-    _tooManyGroups = false;
+void PhysicsSystem::Refresh() {
+    for (FilterGroup& g : _groups) g.changed.clear();
+    _inPlay = 0;
     WorldFrameCache frames;
-    for (Collider* c : _colliders) {
-        c->_proxy = -1;
-        if (!c->ActiveAndEnabled()) {
+    Record* const records = _records.data();
+    Bounds* const bounds = _bounds.data();
+    const uint32_t n = uint32_t(_records.size());
+    for (uint32_t slot = 0; slot < n; ++slot) {
+        Record& r = records[slot];
+        Collider* const c = r.collider;
+        if (!c) continue;
+        if (!InPlay(*c)) {
+            if (r.inPlay) Leave(slot);
             c->_hasLast = false;
             continue;
         }
-        Proxy p;
-        Bounds bounds;
-        p.shape = c->_shape;
-        WorldFrame frame =
-            frames.Of(c->Owner().GetTransform(), c->_shape == ColliderShape::Box || !(c->_center == Vec3{}));
-        bool same = c->_hasLast && c->_lastBody == c->_hasBody && !c->_filterChanged;
-        c->_filterChanged = false;
-        if (c->_shape == ColliderShape::Sphere) {
-            WorldSphere s = static_cast<SphereCollider*>(c)->ShapeIn(frame);
-            p.c1 = s.center;
-            p.c0 = c->_hasLast ? c->_lastCenter : s.center;
-            p.radius = s.radius;
-            p.moved = !(p.c0 == p.c1);
-            same = same && !p.moved && c->_lastRadius == s.radius;
-            Vec3 r{s.radius, s.radius, s.radius};
-            bounds.lo = Min(p.c0, p.c1) - r;
-            bounds.hi = Max(p.c0, p.c1) + r;
+        // Everything read first: the stores below may not be taken for changes of it.
+        const bool hadLast = c->_hasLast, filterChanged = c->_filterChanged, body = c->_hasBody;
+        Bounds& b = bounds[slot];
+        bool same = hadLast && !filterChanged && b.body == body;
+        Vec3 lo, hi;
+        if (r.shape == ColliderShape::Sphere) {
+            const WorldSphere s = SphereNow(*static_cast<SphereCollider*>(c), *r.transform, frames);
+            const Vec3 c0 = hadLast ? r.c1 : s.center;
+            const bool moved = !(c0 == s.center);
+            same = same && !moved && r.radius == s.radius;
+            r.moved = moved;
+            r.c0 = c0;
+            r.c1 = s.center;
+            r.radius = s.radius;
+            const Vec3 e{s.radius, s.radius, s.radius};
+            lo = Min(c0, s.center) - e;
+            hi = Max(c0, s.center) + e;
         } else {
-            p.box = static_cast<BoxCollider*>(c)->ShapeIn(frame);
-            const WorldBox& l = c->_lastBox;
-            same = same && l.center == p.box.center && l.half == p.box.half && l.cos == p.box.cos &&
-                   l.sin == p.box.sin;
-            p.c0 = p.c1 = p.box.center;
-            Vec3 h = p.box.WorldHalf();
-            bounds.lo = p.box.center - h;
-            bounds.hi = p.box.center + h;
+            const WorldBox box = static_cast<BoxCollider*>(c)->ShapeIn(frames.Of(*r.transform));
+            const WorldBox& l = r.box;
+            same =
+                same && l.center == box.center && l.half == box.half && l.cos == box.cos && l.sin == box.sin;
+            r.box = box;
+            r.c0 = r.c1 = box.center;
+            const Vec3 h = box.WorldHalf();
+            lo = box.center - h;
+            hi = box.center + h;
         }
-        if (!Finite(bounds.lo) || !Finite(bounds.hi)) {
+        // lo <= hi by construction, so their sides' sum is finite exactly when both are (or
+        // beyond any size a float can hold, which is no size either).
+        if (!std::isfinite((hi.x - lo.x) + (hi.y - lo.y) + (hi.z - lo.z))) {
             if (!c->_warnedBadShape)
                 Log::Warning("PhysicsSystem: collider on \"" + c->Owner().Name() +
                              "\" has a non-finite position or size; it takes no part in contacts");
             c->_warnedBadShape = true;
+            if (r.inPlay) Leave(slot);
             c->_hasLast = false;
             continue;
         }
-        c->_hasLast = true;
-        c->_lastBody = c->_hasBody;
-        c->_lastCenter = p.c1;
-        c->_lastRadius = p.radius;
-        c->_lastBox = p.box;
-        c->_sweepKey = bounds.lo.x;
-        p.collider = c;
-        p.serial = c->_serial;
-        p.body = c->_hasBody;
-        p.still = bounds.still = same;
-        bounds.body = p.body;
-        bounds.group = c->_contactGroup;
-        bounds.mask = c->_contactMask;
-        c->_proxy = int(_proxies.size());
-        if (!same) _changed.push_back(uint32_t(_proxies.size()));
-        GroupProxy(uint32_t(_proxies.size()), bounds.group, bounds.mask, !same);
-        _proxies.push_back(p);
-        _bounds.push_back(bounds);
+        b.lo = lo;
+        b.hi = hi;
+        b.body = body;
+        b.still = same;
+        if (!hadLast) c->_hasLast = true;
+        if (filterChanged) {
+            c->_filterChanged = false;
+            if (r.inPlay) Leave(slot);
+        }
+        if (!r.inPlay) Join(slot, c->_contactGroup, c->_contactMask);
+        if (!same) _groups[r.group].changed.push_back(slot);
+        ++_inPlay;
     }
 }
 
-void PhysicsSystem::GroupProxy(uint32_t proxy, uint32_t group, uint32_t mask, bool changed) {
-    // Neighbours in registration order are mostly alike: the last group is tried first.
-    size_t g = _lastGroup;
-    if (!(g < _groupCount && _groups[g].group == group && _groups[g].mask == mask)) {
-        g = 0;
-        while (g < _groupCount && !(_groups[g].group == group && _groups[g].mask == mask)) ++g;
+void PhysicsSystem::Join(uint32_t slot, uint32_t group, uint32_t mask) {
+    size_t g = 0, free = _groups.size();
+    for (; g < _groups.size(); ++g) {
+        if (_groups[g].group == group && _groups[g].mask == mask) break;
+        if (_groups[g].members.empty() && free == _groups.size()) free = g;
     }
-    if (g == _groupCount) {
-        if (_groupCount == kMaxGroups) {
-            _tooManyGroups = true;
-            return;
-        }
-        if (_groups.size() == _groupCount) _groups.emplace_back();
+    if (g == _groups.size()) {
+        g = free;
+        if (g == _groups.size()) _groups.emplace_back();
         _groups[g].group = group;
         _groups[g].mask = mask;
-        ++_groupCount;
+        _groups[g].changed.clear();
     }
-    _lastGroup = g;
-    _groups[g].members.push_back(proxy);
-    _groups[g].changed += changed;
+    Record& r = _records[slot];
+    r.inPlay = true;
+    r.group = uint32_t(g);
+    r.member = uint32_t(_groups[g].members.size());
+    _groups[g].members.push_back(slot);
+    _bounds[slot].group = group;
+    _bounds[slot].mask = mask;
+}
+
+void PhysicsSystem::Leave(uint32_t slot) {
+    Record& r = _records[slot];
+    std::vector<uint32_t>& members = _groups[r.group].members;
+    const uint32_t last = members.back();
+    members[r.member] = last;
+    _records[last].member = r.member;
+    members.pop_back();
+    r.inPlay = false;
 }
 
 bool PhysicsSystem::GroupsAreFew() const {
-    if (_tooManyGroups) return false;
-    size_t work = 0;
-    for (size_t g = 0; g < _groupCount; ++g) {
-        if (!_groups[g].changed) continue;
+    size_t used = 0, work = 0;
+    for (const FilterGroup& g : _groups) {
+        if (g.members.empty()) continue;
+        if (++used > kMaxGroups) return false;
+        if (g.changed.empty()) continue;
         size_t candidates = 0;
-        for (size_t h = 0; h < _groupCount; ++h)
-            if (_groups[g].Meets(_groups[h])) candidates += _groups[h].members.size();
-        work += _groups[g].changed * candidates;
+        for (const FilterGroup& h : _groups)
+            if (g.Meets(h)) candidates += h.members.size();
+        work += g.changed.size() * candidates;
     }
-    return work <= 16 * _bounds.size();
+    return work <= 16 * _inPlay;
 }
 
 void PhysicsSystem::CarryStillContacts() {
     // A pair of still colliders cannot have changed: it stays in contact without a test.
     // _contacts is sorted, so the carried prefix of _nextContacts is too.
     for (const Contact& c : _contacts) {
-        if (!c.a || c.a->_proxy < 0 || c.b->_proxy < 0) continue;
-        const Bounds& a = _bounds[size_t(c.a->_proxy)];
-        const Bounds& b = _bounds[size_t(c.b->_proxy)];
+        if (!c.a) continue;
+        const uint32_t i = uint32_t(c.a->_slot), j = uint32_t(c.b->_slot);
+        if (!_records[i].inPlay || !_records[j].inPlay) continue;
+        const Bounds& a = _bounds[i];
+        const Bounds& b = _bounds[j];
         if (a.still && b.still && Meet(a, b)) _nextContacts.push_back(c);
     }
 }
@@ -221,17 +270,17 @@ bool BoundsOverlap(const Vec3& alo, const Vec3& ahi, const Vec3& blo, const Vec3
 }  // namespace
 
 void PhysicsSystem::FindPairsByGroup() {
-    for (size_t g = 0; g < _groupCount; ++g) {
-        const FilterGroup& mine = _groups[g];
-        if (!mine.changed) continue;
-        for (size_t h = 0; h < _groupCount; ++h) {
-            const FilterGroup& theirs = _groups[h];
-            if (!mine.Meets(theirs)) continue;
-            for (uint32_t i : mine.members) {
-                const Bounds& p = _bounds[i];
-                if (p.still) continue;
-                for (uint32_t j : theirs.members) {
-                    const Bounds& q = _bounds[j];
+    for (const FilterGroup& mine : _groups) {
+        if (mine.changed.empty()) continue;
+        for (const FilterGroup& theirs : _groups) {
+            if (theirs.members.empty() || !mine.Meets(theirs)) continue;
+            // Each of theirs against each changed one of mine: a long chain meets a few others
+            // at a cost of a few bounds checks a bubble.
+            for (uint32_t j : theirs.members) {
+                const Bounds q = _bounds[j];
+                for (uint32_t i : mine.changed) {
+                    const Bounds& p = _bounds[i];
+                    if (p.hi.x < q.lo.x || p.lo.x > q.hi.x || p.hi.y < q.lo.y || p.lo.y > q.hi.y) continue;
                     // A pair of two changed colliders is taken once, from its later member.
                     if (j == i || (!q.still && j > i)) continue;
                     if (!(p.body || q.body) || !BoundsOverlap(p.lo, p.hi, q.lo, q.hi)) continue;
@@ -246,19 +295,18 @@ void PhysicsSystem::FindPairsSweep() {
     // Insertion sort: the order of the last sweep is nearly right, so this is about linear.
     // Colliders out of play keep their old key and simply ride along.
     for (size_t i = 1; i < _sweepOrder.size(); ++i) {
-        Collider* c = _sweepOrder[i];
-        float key = c->_sweepKey;
+        const uint32_t slot = _sweepOrder[i];
+        const float key = _bounds[slot].lo.x;
         size_t j = i;
-        while (j > 0 && _sweepOrder[j - 1]->_sweepKey > key) {
+        while (j > 0 && _bounds[_sweepOrder[j - 1]].lo.x > key) {
             _sweepOrder[j] = _sweepOrder[j - 1];
             --j;
         }
-        _sweepOrder[j] = c;
+        _sweepOrder[j] = slot;
     }
     _open.clear();
-    for (Collider* c : _sweepOrder) {
-        if (c->_proxy < 0) continue;
-        uint32_t i = uint32_t(c->_proxy);
+    for (uint32_t i : _sweepOrder) {
+        if (!_records[i].inPlay) continue;
         const Bounds& p = _bounds[i];
         size_t keep = 0;
         for (size_t k = 0; k < _open.size(); ++k) {
@@ -280,8 +328,8 @@ void PhysicsSystem::AddContact(uint64_t key, Collider* a, Collider* b) {
 }
 
 void PhysicsSystem::TestPair(uint32_t i, uint32_t j) {
-    const Proxy* a = &_proxies[i];
-    const Proxy* b = &_proxies[j];
+    const Record* a = &_records[i];
+    const Record* b = &_records[j];
     // Spheres first, so that the mixed case reads sphere-box.
     if (a->shape == ColliderShape::Box && b->shape == ColliderShape::Sphere) std::swap(a, b);
     uint64_t key = PairKey(a->serial, b->serial);
@@ -324,7 +372,7 @@ void PhysicsSystem::Dispatch() {
         if (x.firstSerial != y.firstSerial) return x.firstSerial < y.firstSerial;
         return x.secondSerial < y.secondSerial;
     });
-    // From here on hooks run: proxies' raw pointers may dangle, only the Refs are used.
+    // From here on hooks run: records' raw pointers may dangle, only the Refs are used.
     for (const Report& r : _reports) {
         Collider* a = r.first.Get();
         Collider* b = r.second.Get();

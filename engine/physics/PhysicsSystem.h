@@ -5,12 +5,14 @@
 //  - takes every active, enabled collider where it stands now; a sphere that moved since the
 //    last pass is swept along the straight line from its last position (so a fast shot
 //    cannot pass through a wall or a bubble between two frames); boxes are tested where they
-//    stand;
+//    stand. Each collider's record (bounds, filter group, shape) is kept from pass to pass: the
+//    pass compares it with where the collider stands and updates it in place;
 //  - tests only pairs where at least one object has a Body, whose contact filters let them meet,
 //    and at least one of the two changed since the last pass (moved, resized, turned, came into
-//    play, changed its filter): a pair of still colliders keeps its state. With few changed colliders each is
-//    tested against all by their bounds; with many, candidates come from a sort-and-sweep along x (the order
-//    of the last sweep is kept, so the sort is nearly free);
+//    play, changed its filter): a pair of still colliders keeps its state. While the changed
+//    colliders times those their filters let them meet stays small, each changed one is tested
+//    against those by their bounds; otherwise candidates come from a sort-and-sweep along x (the
+//    order of the last sweep is kept, so the sort is nearly free);
 //  - reports each pair that touches now (or touched on its way) and was not in contact at the
 //    end of the last pass, in the order met along the paths (the time of first touch within
 //    the frame), and for one pair first to the collider that moved;
@@ -65,27 +67,31 @@ public:
 private:
     friend class Collider;
 
-    struct Proxy {
-        Collider* collider = nullptr;  // valid until the first hook of the pass runs
-        uint32_t serial = 0;
-        ColliderShape shape = ColliderShape::Sphere;
-        bool body = false;
-        bool moved = false;
-        bool still = false;  // same shape, body and activity as at the last pass
-        Vec3 c0, c1;         // sphere centre at the last pass and now
-        float radius = 0;
-        WorldBox box;
-    };
-    // Kept apart from the proxies so that the pair search runs through a compact array.
+    // What the pair search reads, one per registered collider at its slot, kept from pass to
+    // pass: world bounds of everything the collider covered this frame, and its filter.
     struct Bounds {
-        Vec3 lo, hi;  // world bounds of everything the collider covered this frame
+        Vec3 lo, hi;  // left as they were while out of play: lo.x orders the sweep
         uint32_t group = 1, mask = kAllLayers;
         bool body = false;
-        bool still = false;
+        bool still = false;  // same shape, body and filter as at the last pass
     };
     static bool Meet(const Bounds& p, const Bounds& q) {
         return (p.body || q.body) && (p.group & q.mask) && (q.group & p.mask);
     }
+    // The rest of a collider's record: its shape at the last pass and now.
+    struct Record {
+        Collider* collider = nullptr;  // null for a free slot
+        const Transform* transform = nullptr;
+        uint32_t serial = 0;
+        ColliderShape shape = ColliderShape::Sphere;
+        bool inPlay = false;  // took part in the last pass
+        bool moved = false;
+        Vec3 c0, c1;  // sphere centre at the pass before and at the last pass
+        float radius = 0;
+        WorldBox box;
+        uint32_t group = 0;  // its filter group while in play, and its place in that group
+        uint32_t member = 0;
+    };
     struct Report {
         float t;
         uint32_t firstSerial, secondSerial;
@@ -98,12 +104,21 @@ private:
         Collider* a;
         Collider* b;
     };
+    // The colliders in play with one contact filter. Kept from pass to pass: a collider joins
+    // or leaves when it comes into play, goes out of it or changes its filter.
+    struct FilterGroup {
+        uint32_t group = 0, mask = 0;
+        std::vector<uint32_t> members;  // slots
+        std::vector<uint32_t> changed;  // the members that are not still in this pass
+        bool Meets(const FilterGroup& o) const { return (group & o.mask) && (o.group & mask); }
+    };
 
     void Register(Collider& c);
     void Unregister(Collider& c);
-    void BuildProxies();
+    void Refresh();
+    void Join(uint32_t slot, uint32_t group, uint32_t mask);
+    void Leave(uint32_t slot);
     void CarryStillContacts();
-    void GroupProxy(uint32_t proxy, uint32_t group, uint32_t mask, bool changed);
     bool GroupsAreFew() const;
     void FindPairsByGroup();
     void FindPairsSweep();
@@ -114,25 +129,16 @@ private:
     static uint64_t PairKey(uint32_t a, uint32_t b);
     void Notify(Collider& self, const Ref<Collider>& other);
 
-    std::vector<Collider*> _colliders;   // registration order
-    std::vector<Collider*> _sweepOrder;  // sorted by lower x bound at the last sweep
-    std::vector<Proxy> _proxies;
-    std::vector<Bounds> _bounds;     // one per proxy
-    std::vector<uint32_t> _changed;  // proxies that are not still
-    std::vector<uint32_t> _open;     // sort-and-sweep: proxies whose x range is still open
-    // Proxies by contact filter; storage kept from pass to pass. Past kMaxGroups filters the
-    // pass sweeps.
-    struct FilterGroup {
-        uint32_t group = 0, mask = 0;
-        uint32_t changed = 0;
-        std::vector<uint32_t> members;
-        bool Meets(const FilterGroup& o) const { return (group & o.mask) && (o.group & mask); }
-    };
+    std::vector<Collider*> _colliders;  // registration order
+    std::vector<Record> _records;       // by slot
+    std::vector<Bounds> _bounds;        // by slot
+    std::vector<uint32_t> _freeSlots;
+    std::vector<uint32_t> _sweepOrder;  // slots, sorted by lower x bound at the last sweep
+    std::vector<uint32_t> _open;        // sort-and-sweep: slots whose x range is still open
+    std::vector<FilterGroup> _groups;   // some may be empty, for reuse
+    // Past this many filters in play the pass sweeps instead.
     static constexpr size_t kMaxGroups = 8;
-    std::vector<FilterGroup> _groups;
-    size_t _groupCount = 0;
-    size_t _lastGroup = 0;
-    bool _tooManyGroups = false;
+    size_t _inPlay = 0;
     std::vector<Report> _reports;
     std::vector<Contact> _contacts;      // pairs overlapping at the end of the last pass, by key
     std::vector<Contact> _nextContacts;  // being built by this pass

@@ -26,10 +26,13 @@ public:
     WorldSphere WorldShape() const { return ShapeIn(WorldFrame::Of(Owner().GetTransform())); }
     // The sphere for its object's world frame.
     WorldSphere ShapeIn(const WorldFrame& f) const {
-        float k = std::max(std::fabs(f.scale.x), std::max(std::fabs(f.scale.y), std::fabs(f.scale.z)));
         Vec3 c = Center();
-        Vec3 p = c == Vec3{} ? f.position : f.position + f.rotation * Vec3::Scale(f.scale, c);
-        return {p, _radius * k};
+        return ShapeAt(c == Vec3{} ? f.position : f.position + f.rotation * Vec3::Scale(f.scale, c), f.scale);
+    }
+    // The sphere with its centre at `position` and its object's world `scale`.
+    WorldSphere ShapeAt(const Vec3& position, const Vec3& scale) const {
+        float k = std::max(std::fabs(scale.x), std::max(std::fabs(scale.y), std::fabs(scale.z)));
+        return {position, _radius * k};
     }
 
 private:

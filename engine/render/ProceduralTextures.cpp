@@ -172,13 +172,17 @@ Image TrackCrossSection(int width, int height) {
     for (int y = 0; y < height; ++y) {
         float v = (float(y) + 0.5f) / float(height) * 2 - 1;
         float a = std::fabs(v);
-        float shade = a > 0.82f ? 0.55f : 0.9f - 0.15f * a * a;
+        // The rim's edge ramps over a thirty-second of the width, so that it stays soft however
+        // the texture is read.
+        float shade = LerpUnclamped(0.9f - 0.15f * a * a, 0.55f, Clamp01((a - 0.797f) / 0.031f));
         float groove = 1.0f - 0.12f * (1.0f - Smooth(0.0f, 0.12f, a));
         for (int x = 0; x < width; ++x) {
             // Cross lines every texture width, so the strip shows its motion when scrolled.
             float u = (float(x) + 0.5f) / float(width);
             float tick = 1.0f - 0.08f * (1.0f - Smooth(0.0f, 0.06f, std::fabs(u - 0.5f)));
-            float s = shade * groove * tick;
+            // The cross lines stop short of the outer edge, which is one colour all along, so a
+            // renderer can fade the strip's edges out in that colour alone.
+            float s = shade * groove * (a < 0.95f ? tick : 1.0f);
             img.SetPixel(x, y, Rgba(s, s, s, 1));
         }
     }

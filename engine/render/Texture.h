@@ -46,6 +46,9 @@ struct Texture {
     bool isFallback = false;
     // Set while the image is still to be painted (TextureLibrary::AddPaintedOnUse).
     std::function<Image()> paint;
+    // Made finer than the screen's pixels and smooth from texel to texel: the texel nearest a
+    // pixel stands for its neighbours, so a GL may read just that one.
+    bool fine = false;
 };
 
 }  // namespace eng

@@ -46,8 +46,8 @@ TextureLibrary::TextureLibrary(World&) {
     AddPaintedOnUse(Textures::kHand, [] { return Hand(128); });
     AddPaintedOnUse(Textures::kStar, [] { return Star(128); });
     AddPaintedOnUse(Textures::kRing, [] { return Ring(128, 0.12f); });
-    AddPaintedOnUse(
-        Textures::kTrack, [] { return TrackCrossSection(32, 64); }, TextureWrap::Repeat);
+    // The track is read texel by texel: a texel or two to each pixel of its strip on a phone.
+    Add(Textures::kTrack, TrackCrossSection(128, 128), TextureWrap::Repeat, true);
     AddPaintedOnUse(Textures::kGradient, [] { return VerticalRamp(8, 256, 0.45f); });
 }
 
@@ -102,18 +102,21 @@ TextureId TextureLibrary::Put(std::string_view name, Image image, TextureWrap wr
     t.wrap = wrap;
     t.isFallback = isFallback;
     t.paint = nullptr;
+    t.fine = false;
     ++t.revision;
     return id;
 }
 
-TextureId TextureLibrary::Add(std::string_view name, Image image, TextureWrap wrap) {
+TextureId TextureLibrary::Add(std::string_view name, Image image, TextureWrap wrap, bool fine) {
     if (!image.Valid()) {
         Log::Warning("TextureLibrary: image for '" + std::string(name) + "' is empty or malformed (" +
                      std::to_string(image.width) + "x" + std::to_string(image.height) +
                      "); using the fallback");
         return Put(name, MakeFallbackImage(), TextureWrap::Repeat, true);
     }
-    return Put(name, std::move(image), wrap, false);
+    const TextureId id = Put(name, std::move(image), wrap, false);
+    _textures[id.value - 1].fine = fine;
+    return id;
 }
 
 TextureId TextureLibrary::Load(std::string_view name, const std::filesystem::path& file, TextureWrap wrap) {

@@ -52,8 +52,9 @@ public:
     size_t Count() const { return _textures.size(); }
 
     // Adds or replaces an image under a name. An invalid image is refused with a warning and
-    // the name gets the fallback picture.
-    TextureId Add(std::string_view name, Image image, TextureWrap wrap = TextureWrap::Clamp);
+    // the name gets the fallback picture. `fine`: see Texture::fine.
+    TextureId Add(std::string_view name, Image image, TextureWrap wrap = TextureWrap::Clamp,
+                  bool fine = false);
     // The same for a picture painted only when it is first looked up (drawn, mostly), so that
     // one nobody shows costs neither the painting nor the memory. `paint` must not depend on
     // when it runs; an invalid image it returns is refused as Add refuses it.

@@ -184,38 +184,41 @@ float Bubble::SpedUp(float speed, float acceleration, float dt) {
 }
 
 void Bubble::OnUpdate() {
-    const float dt = GetWorld().Clock().deltaTime;
-    switch (_moveType) {
-        case EMoveType::QUEUE:
-            _distanceCovered += _queueSpeed * dt;
-            if (TrackPathHolder* path = _path.Get())
-                GetTransform().SetPosition(path->PointAt(_distanceCovered, eng::TrackPath::EndMode::Clamp));
-            break;
-        case EMoveType::SHOT: {
-            eng::Transform& t = GetTransform();
-            eng::Vec3 p = t.Position() + _shotDirection * (_shotSpeed * dt);
-            t.SetPosition(p);
-            _shotSpeed = SpedUp(_shotSpeed, _acceleration, dt);
-            if (eng::Camera* cam = eng::Camera::Main(GetWorld())) {
-                // Out through the top, or through the bottom (a shot aimed below the cannon):
-                // either way it never comes back.
-                const float vy = cam->WorldToViewport(p).y;
-                if (vy > 1.0f || vy < 0.0f) {
-                    if (!onBubbleHit.Empty()) onBubbleHit.Invoke(nullptr, nullptr);
-                    _moveType = EMoveType::NONE;
-                    eng::Destroy(Owner());
-                    return;
-                }
-            }
-            break;
-        }
-        case EMoveType::NONE:
-        case EMoveType::HOLD:
-            break;
+    // Rolling is what nearly every bubble does every frame: that path first and alone.
+    if (_moveType == EMoveType::QUEUE) {
+        _distanceCovered += _queueSpeed * Owner().GetWorld().Clock().deltaTime;
+        if (TrackPathHolder* path = _path.Get())
+            (_transform ? *_transform : GetTransform())
+                .SetPosition(path->PointAt(_distanceCovered, eng::TrackPath::EndMode::Clamp));
+    } else if (_moveType == EMoveType::SHOT && !FlyOn()) {
+        return;
     }
-    if (_isRainbowMatEnabled)
-        if (eng::MeshRenderer* r = _renderer.Get())
-            r->GetMaterial().SetTextureOffset({-float(GetWorld().Clock().time * RAINBOW_ANIM_SPEED), 0.0f});
+    if (_isRainbowMatEnabled) AnimateRainbow();
+}
+
+bool Bubble::FlyOn() {
+    const float dt = GetWorld().Clock().deltaTime;
+    eng::Transform& t = GetTransform();
+    eng::Vec3 p = t.Position() + _shotDirection * (_shotSpeed * dt);
+    t.SetPosition(p);
+    _shotSpeed = SpedUp(_shotSpeed, _acceleration, dt);
+    if (eng::Camera* cam = eng::Camera::Main(GetWorld())) {
+        // Out through the top, or through the bottom (a shot aimed below the cannon):
+        // either way it never comes back.
+        const float vy = cam->WorldToViewport(p).y;
+        if (vy > 1.0f || vy < 0.0f) {
+            if (!onBubbleHit.Empty()) onBubbleHit.Invoke(nullptr, nullptr);
+            _moveType = EMoveType::NONE;
+            eng::Destroy(Owner());
+            return false;
+        }
+    }
+    return true;
+}
+
+void Bubble::AnimateRainbow() {
+    if (eng::MeshRenderer* r = _renderer.Get())
+        r->GetMaterial().SetTextureOffset({-float(GetWorld().Clock().time * RAINBOW_ANIM_SPEED), 0.0f});
 }
 
 void Bubble::OnTriggerContact(eng::Collider& other) {

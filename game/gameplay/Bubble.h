@@ -124,6 +124,10 @@ protected:
     virtual void CustomizeAppearence(EBubbleType type);
 
 private:
+    // A shot's step of this frame; false when it left the view and is gone.
+    bool FlyOn();
+    void AnimateRainbow();
+
     EBubbleType _type = EBubbleType::B_1;
     EMoveType _moveType = EMoveType::NONE;
     eng::Ref<BubbleQueue> _queue;

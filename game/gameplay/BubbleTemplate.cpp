@@ -18,11 +18,13 @@
 
 namespace {
 
-// Sorting: the trail under the ball, the cue and the label over it.
+// Sorting: the trail under the ball; the cue and the label over it, in the ball's own place
+// (made in that order, they follow it in the draw list), so a renderer can draw a ball with
+// what lies on it as one picture.
 constexpr int kTrailOrder = 0;
 constexpr int kBallOrder = 1;
-constexpr int kCueOrder = 2;
-constexpr int kLabelOrder = 3;
+constexpr int kCueOrder = kBallOrder;
+constexpr int kLabelOrder = kBallOrder;
 
 // The cue pictures: white, tinted with the digits' ink; a ring and a ring of dots just inside
 // the ball's rim, clear of the digits.
@@ -73,11 +75,6 @@ void BuildParts(eng::SceneObject& root, Bubble& bubble,
                                                       eng::Vec2{kBubbleBallDiameter, kBubbleBallDiameter});
     ball.SetSortingOrder(kBallOrder);
 
-    eng::SceneObject& labelObj = world.CreateObject("Label", &root.GetTransform());
-    auto& label = labelObj.AddComponent<eng::TextLabel>("", kBubbleBallDiameter * bt::LabelHeightShare(1));
-    label.SetAlignment(eng::TextAlign::Center);
-    label.SetSortingOrder(kLabelOrder);
-
     // The value's second cue; Setup picks the picture or hides it.
     eng::SceneObject& cueObj = world.CreateObject("Cue", &root.GetTransform());
     auto& cue = cueObj.AddComponent<eng::MeshRenderer>(eng::MeshKind::Sprite,
@@ -85,6 +82,11 @@ void BuildParts(eng::SceneObject& root, Bubble& bubble,
     cue.SetSortingOrder(kCueOrder);
     bubble.cueTextures = {CueTexture(textures, false), CueTexture(textures, true)};
     bubble.SetCue(&cue);
+
+    eng::SceneObject& labelObj = world.CreateObject("Label", &root.GetTransform());
+    auto& label = labelObj.AddComponent<eng::TextLabel>("", kBubbleBallDiameter * bt::LabelHeightShare(1));
+    label.SetAlignment(eng::TextAlign::Center);
+    label.SetSortingOrder(kLabelOrder);
 
     eng::SceneObject& trailObj = world.CreateObject("Trail", &root.GetTransform());
     auto& trail = trailObj.AddComponent<eng::TrailRenderer>();

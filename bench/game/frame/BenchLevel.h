@@ -7,11 +7,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/World.h"
 #include "engine/input/TouchInput.h"
@@ -19,8 +21,10 @@
 #include "engine/scene/SceneManager.h"
 #include "game/flow/GameEventsManager.h"
 #include "game/flow/StaticSceneLoader.h"
+#include "game/gameplay/BubbleQueue.h"
 #include "game/scenes/ContentLoader.h"
 #include "game/scenes/LevelScene.h"
+#include "game/scenes/LoadingScene.h"
 
 namespace bench {
 
@@ -61,6 +65,14 @@ inline std::string ChainLevelJson(int bubbles, const std::string& track) {
     for (int i = 0; i < bubbles; ++i) q += std::string(i ? ", \"" : "\"") + kValues[i % 6] + "\"";
     return "{\"goalValue\": \"B_2048\", \"track\": \"" + track + "\", \"startingQueue\": [" + q + "]}";
 }
+// The same values as the file's, for any length.
+inline std::vector<EBubbleType> ChainValues(int bubbles) {
+    static const EBubbleType kValues[] = {EBubbleType::B_2,  EBubbleType::B_4,  EBubbleType::B_8,
+                                          EBubbleType::B_16, EBubbleType::B_32, EBubbleType::B_64};
+    std::vector<EBubbleType> values;
+    for (int i = 0; i < bubbles; ++i) values.push_back(kValues[i % 6]);
+    return values;
+}
 
 class BenchLevel {
 public:
@@ -71,15 +83,29 @@ public:
                                             std::to_string(bubbles) + "-" + std::to_string(passes));
         fs::create_directories(_dir);
         std::ofstream(_dir / "serpentine.json") << SerpentineTrackJson(passes);
-        std::ofstream(_dir / "chain.json") << ChainLevelJson(bubbles, "serpentine");
+        std::ofstream(_dir / "chain.json")
+            << ChainLevelJson(std::min(bubbles, int(BubbleQueue::MAX_CHAIN_LENGTH)), "serpentine");
         GameEventsManager::SetOutputFile({});
         world = std::make_unique<eng::World>();
         eng::Camera::SetScreenSize(*world, width, height);
         _width = float(width);
         _height = float(height);
         auto content = scenes::LoadGameContent(content::ContentDir());
-        _ok = scenes::InstallSingleLevelBuilder(*world, content, _dir / "chain.json");
+        // The level loader refuses chains past its cap: the file holds at most that many, and a
+        // longer chain goes to the game's level builder as the loaded level plus the rest.
+        std::string error;
+        auto level = content::LoadLevel(_dir / "chain.json", error);
+        _ok = level.has_value();
         if (!_ok) return;
+        level->startingQueue = ChainValues(bubbles);
+        auto& scenes = world->System<eng::SceneManager>();
+        _ok = scenes.SetBuildList({"Loading", "chain"});
+        if (!_ok) return;
+        StaticSceneLoader::isLevelPlayable = {};
+        scenes.SetBuilder([content, level = *level, dir = _dir](eng::World& w, int index) {
+            if (index == 0) return scenes::BuildLoadingScene(w, *content);
+            scenes::BuildLevelScene(w, *content, level, dir);
+        });
         scenes::CreateSurvivors(*world, *content);
         StaticSceneLoader::initialised = true;
         _ok = world->System<eng::SceneManager>().LoadScene(1);

@@ -110,6 +110,7 @@ BENCHMARK(BM_SteadySimulationFrame)
     ->Arg(100)
     ->Arg(200)
     ->Arg(400)
+    ->Arg(800)
     ->Iterations(300)
     ->Unit(benchmark::kMicrosecond);
 

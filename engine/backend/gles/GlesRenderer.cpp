@@ -104,7 +104,8 @@ bool GlesRenderer::Init(const std::filesystem::path& fontFile, std::string& erro
     // Big enough for the largest ball a phone shows without magnifying it.
     const Image ball = MakeLitBallImage(kBallPictureSize);
     _ballMipmapped = GlesTextureCache::Upload(_ballTexture, ball, TextureWrap::Clamp, true);
-    _ballAtlas.Init(ball);
+    // Without a framebuffer to draw stamps into, balls and what lies on them are drawn apiece.
+    if (!_stamps.Init()) Log::Warning("Renderer: no framebuffer for ball stamps; balls are drawn apiece");
     _dotMipmapped =
         GlesTextureCache::Upload(_dotTexture, MakeSoftDotImage(kDotPictureSize), TextureWrap::Clamp, true);
 
@@ -162,6 +163,27 @@ void GlesRenderer::Render(World& world, const DrawList& list) {
     Rgba bg = camera ? camera->BackgroundColor() : Rgba::Black();
     ++_frame;
 
+    _vertices.clear();
+    _batches.clear();
+    _stampVertices.clear();
+    _stampBatches.clear();
+    _stampSlots.clear();
+    const std::vector<DrawItem>& items = list.Items();
+    for (size_t i = 0; i < items.size(); ++i) {
+        const DrawItem& item = items[i];
+        if (item.space == DrawSpace::World && !camera) continue;
+        const Projection& proj = item.space == DrawSpace::World ? worldProj : screenProj;
+        if (item.kind == DrawKind::Circle) {
+            const size_t taken = EmitBall(list, i, proj);
+            _stats.items += int(taken);
+            i += taken;
+        } else {
+            EmitItem(list, item, proj);
+        }
+        ++_stats.items;
+    }
+    if (!_stampSlots.empty()) BakeStamps();
+
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(_viewportX, _viewportY, _viewportWidth, _viewportHeight);
     glDisable(GL_DEPTH_TEST);
@@ -177,15 +199,7 @@ void GlesRenderer::Render(World& world, const DrawList& list) {
     }
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-
-    _vertices.clear();
-    _batches.clear();
-    for (const DrawItem& item : list.Items()) {
-        if (item.space == DrawSpace::World && !camera) continue;
-        EmitItem(list, item, item.space == DrawSpace::World ? worldProj : screenProj);
-        ++_stats.items;
-    }
-    Flush();
+    Flush(_vertices, _batches, _screenWidth, _screenHeight);
     if (bars) glDisable(GL_SCISSOR_TEST);
     // Strips that were not drawn this frame have gone (or hide): their buffers go too.
     std::erase_if(_staticStrips, [this](const StaticStrip& s) {
@@ -195,13 +209,31 @@ void GlesRenderer::Render(World& world, const DrawList& list) {
     });
 }
 
-void GlesRenderer::Use(ShadeMode mode, GLuint texture, bool blend, bool shrink) {
+void GlesRenderer::Use(ShadeMode mode, GLuint texture, bool blend, bool shrink, bool premultiplied) {
     if (!_batches.empty()) {
         const Batch& b = _batches.back();
-        if (b.mode == mode && b.texture == texture && b.blend == blend && b.shrink == shrink && !b.buffer)
+        if (b.mode == mode && b.texture == texture && b.blend == blend && b.shrink == shrink && !b.buffer &&
+            b.premultiplied == premultiplied)
             return;
     }
-    _batches.push_back({mode, blend, shrink, texture, uint32_t(_vertices.size() / 4), 0, 0});
+    _batches.push_back({mode, blend, shrink, texture, uint32_t(_vertices.size() / 4), 0, 0, premultiplied});
+}
+
+void GlesRenderer::BakeStamps() {
+    glBindFramebuffer(GL_FRAMEBUFFER, _stamps.Framebuffer());
+    glViewport(0, 0, GlesStampAtlas::kSide, GlesStampAtlas::kSide);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 0);
+    for (int slot : _stampSlots) {
+        glScissor(GlesStampAtlas::SlotX(slot), GlesStampAtlas::SlotY(slot), GlesStampAtlas::kSlotSize,
+                  GlesStampAtlas::kSlotSize);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    // Drawn over clear texels, the blending leaves colours premultiplied by their alpha.
+    Flush(_stampVertices, _stampBatches, GlesStampAtlas::kSide, GlesStampAtlas::kSide);
 }
 
 void GlesRenderer::SetShrinking(GLuint texture, bool shrink) {
@@ -215,7 +247,8 @@ void GlesRenderer::SetShrinking(GLuint texture, bool shrink) {
     if (it->second == shrink) return;
     // Mipmaps cost a software GL a good part of each pixel: only a texture drawn much smaller
     // than it is reads them, to keep it from shimmering.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, shrink ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    const GLint plain = _textures.Fine(texture) ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, shrink ? GL_LINEAR_MIPMAP_LINEAR : plain);
     it->second = shrink;
 }
 
@@ -235,8 +268,9 @@ void GlesRenderer::AddQuad(const BatchVertex& a, const BatchVertex& b, const Bat
     }
 }
 
-void GlesRenderer::Flush() {
-    if (_batches.empty()) return;
+void GlesRenderer::Flush(const std::vector<BatchVertex>& vertices, const std::vector<Batch>& batches,
+                         int width, int height) {
+    if (batches.empty()) return;
     if (_fontTexture && _font.Revision() != _fontRevision) {
         GlesTextureCache::Upload(_fontTexture, _font.AtlasImage(), TextureWrap::Clamp, false);
         _fontRevision = _font.Revision();
@@ -247,19 +281,20 @@ void GlesRenderer::Flush() {
     glActiveTexture(GL_TEXTURE0);
     // Colour blends by alpha; the framebuffer's alpha stays opaque for screenshots.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    bool premultiplied = false;
 
-    size_t bytes = _vertices.size() * sizeof(BatchVertex);
+    size_t bytes = vertices.size() * sizeof(BatchVertex);
     glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
     if (bytes > _vertexBufferBytes) _vertexBufferBytes = std::max(bytes + bytes / 2, size_t(64 * 1024));
     // A fresh store each frame lets the driver keep drawing from last frame's meanwhile.
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_vertexBufferBytes), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), _vertices.data());
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), vertices.data());
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
     for (GLuint a = 0; a < 4; ++a) glEnableVertexAttribArray(a);
 
     // Screen pixels to clip space, and world units to clip space through the camera (which
     // turns about z only) for static strips.
-    const float kx = 2.0f / float(_screenWidth), ky = 2.0f / float(_screenHeight);
+    const float kx = 2.0f / float(std::max(width, 1)), ky = 2.0f / float(std::max(height, 1));
     const Projection& w = _worldProjection;
     const float wx[3] = {kx * w.scale * w.right.x, kx * w.scale * w.right.y,
                          kx * (w.origin.x - w.scale * (w.right.x * w.pivot.x + w.right.y * w.pivot.y)) - 1};
@@ -271,7 +306,7 @@ void GlesRenderer::Flush() {
     GLuint boundTexture = 0;
     int blending = -1;
     auto stride = GLsizei(sizeof(BatchVertex));
-    for (const Batch& batch : _batches) {
+    for (const Batch& batch : batches) {
         if (batch.quadCount == 0) continue;
         const ShadeProgram& program = _programs[size_t(batch.mode)];
         const int space = batch.buffer ? 1 : 0;
@@ -309,6 +344,13 @@ void GlesRenderer::Flush() {
                 glDisable(GL_BLEND);
             blending = int(batch.blend);
         }
+        if (batch.premultiplied != premultiplied) {
+            if (batch.premultiplied)
+                glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            else
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            premultiplied = batch.premultiplied;
+        }
         for (uint32_t done = 0; done < batch.quadCount; done += kMaxQuadsPerDraw) {
             uint32_t n = std::min(kMaxQuadsPerDraw, batch.quadCount - done);
             // No base vertex in GLES2: the attribute pointers move to the batch instead.
@@ -328,6 +370,8 @@ void GlesRenderer::Flush() {
     }
     for (GLuint a = 0; a < 4; ++a) glDisableVertexAttribArray(a);
     glEnable(GL_BLEND);
+    if (premultiplied)
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 void GlesRenderer::ReadPixels(Image& out) const {

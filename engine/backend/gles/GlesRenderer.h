@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/backend/gles/GlesBallAtlas.h"
 #include "engine/backend/gles/GlesShaders.h"
+#include "engine/backend/gles/GlesStampAtlas.h"
 #include "engine/backend/gles/GlesTextureCache.h"
 #include "engine/backend/gles/SdfFont.h"
 #include "engine/math/Vec2.h"
@@ -97,6 +97,7 @@ private:
         uint32_t firstQuad;
         uint32_t quadCount;
         GLuint buffer = 0;  // 0: this frame's quads, in pixels; else a static strip's, in world units
+        bool premultiplied = false;  // its texture's colours are premultiplied by alpha (stamps)
     };
     // How a strip is drawn: its texture (null: flat), colour, and whether it reads mipmaps.
     struct StripLook {
@@ -113,7 +114,7 @@ private:
         TextureId texture;
         Vec2 tiling, offset;
         GLuint buffer = 0, gl = 0;
-        ShadeMode mode = ShadeMode::Flat;
+        ShadeMode mode = ShadeMode::Flat, edgeMode = ShadeMode::Flat;
         bool shrink = false, innerOpaque = false;
         uint32_t innerQuads = 0, edgeQuads = 0;  // the middle first, then the edges
         float fragments = 0;
@@ -122,7 +123,7 @@ private:
 
     // A library texture on the GPU, or null for none.
     const GlesTexture* Texture(TextureId id) { return id ? _textures.Get(_library, id) : nullptr; }
-    void Use(ShadeMode mode, GLuint texture, bool blend, bool shrink = false);
+    void Use(ShadeMode mode, GLuint texture, bool blend, bool shrink = false, bool premultiplied = false);
     // Makes `texture` (bound on the active unit) read its mipmaps or not.
     void SetShrinking(GLuint texture, bool shrink);
     // `countAs` files its fragments under another ShadeMode than the batch's (-1: the batch's).
@@ -130,28 +131,45 @@ private:
                  int countAs = -1);
 
     void EmitItem(const DrawList& list, const DrawItem& item, const Projection& proj);
+    // A ball, with the items lying on it that follow it in the list drawn as one stamp when it
+    // can be: how many of the following items it took.
+    size_t EmitBall(const DrawList& list, size_t index, const Projection& proj);
+    bool EmitStamp(const DrawList& list, size_t index, const Projection& proj, const Rgba& color,
+                   size_t& taken);
+    // Draws the stamps given slots this frame into the atlas.
+    void BakeStamps();
     void EmitRect(const DrawItem& item, const Projection& proj, bool ball, const Rgba& color);
     // A rectangle whose texture changes along v only, as bands of vertex colours.
     void EmitBands(const DrawItem& item, const GlesTexture& texture, Vec2 center, Vec2 ax, Vec2 ay);
     void EmitStrip(const DrawList& list, const DrawItem& item, const Projection& proj);
     void EmitStaticStrip(const DrawList& list, const DrawItem& item, const Projection& proj);
     StripLook LookOf(const DrawItem& item, float widthPx, float pixelsPerUnit);
+    // `flatEdges`: the fading edges in the colour of the texture's edge rows, untextured.
     void BuildStrip(std::span<const DrawVertex> points, const DrawItem& item, const Projection& proj,
-                    float pixels, const StripLook& look);
+                    float pixels, const StripLook& look, bool flatEdges = false);
     uint32_t TextureRevision(TextureId id) const;
     // The area of a convex quad inside the rectangle (0, 0) to (w, h).
     static float ClippedArea(const Vec2 (&quad)[4], float w, float h);
     void EmitParticles(const DrawList& list, const DrawItem& item, const Projection& proj);
     void EmitText(const DrawList& list, const DrawItem& item, const Projection& proj);
-    void Flush();
+    // Draws `batches` into the bound framebuffer of `width` by `height` pixels.
+    void Flush(const std::vector<BatchVertex>& vertices, const std::vector<Batch>& batches, int width,
+               int height);
 
     ShadePrograms _programs;
     GLuint _vertexBuffer = 0, _indexBuffer = 0;
     GlesTextureCache _textures;
     GLuint _ballTexture = 0, _dotTexture = 0;
-    GlesBallAtlas _ballAtlas;
+    GlesStampAtlas _stamps;
+    std::vector<BatchVertex> _stampVertices;  // this frame's stamps to draw into the atlas
+    std::vector<Batch> _stampBatches;
+    std::vector<int> _stampSlots;
+    std::string _stampKey;
     bool _ballMipmapped = false, _dotMipmapped = false;
     static constexpr int kBallPictureSize = 128, kDotPictureSize = 64;
+    // Pictures drawn over fewer pixels than this are drawn whole even with a plain middle: the
+    // extra pieces would cost more than they save.
+    static constexpr float kCoreMinPixels = 6000;
     std::vector<std::pair<GLuint, bool>> _shrinking;  // textures now reading their mipmaps
     SdfFont _font;
     GLuint _fontTexture = 0;

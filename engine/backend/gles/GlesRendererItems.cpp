@@ -30,7 +30,134 @@ Rgba Adjusted(const Rgba& c, const Material* m, int saturationId, int brightness
     return {out.r * bright, out.g * bright, out.b * bright, c.a};
 }
 
+template <typename T>
+void Append(std::string& key, const T& value) {
+    key.append(reinterpret_cast<const char*>(&value), sizeof(T));
+}
+
 }  // namespace
+
+size_t GlesRenderer::EmitBall(const DrawList& list, size_t index, const Projection& proj) {
+    const DrawItem& item = list.Items()[index];
+    // Balls are lit: the scene's ambient light adds to their colour.
+    Rgba c = Adjusted(item.color, item.material, _saturationId, _brightnessId);
+    c = {c.r + _ambient.r, c.g + _ambient.g, c.b + _ambient.b, c.a};
+    size_t taken = 0;
+    if (EmitStamp(list, index, proj, c, taken)) return taken;
+    EmitRect(item, proj, true, c);
+    return 0;
+}
+
+bool GlesRenderer::EmitStamp(const DrawList& list, size_t index, const Projection& proj, const Rgba& color,
+                             size_t& taken) {
+    const std::vector<DrawItem>& items = list.Items();
+    const DrawItem& ball = items[index];
+    taken = 0;
+    // Plain opaque round balls only: a painted ball's texture moves, a fading one shows through.
+    if (!_stamps.TextureId() || ball.texture || color.a < 1 || ball.size.x != ball.size.y || ball.size.x <= 0)
+        return false;
+    const float diameter = ball.size.x * proj.scale;
+    const int reach = int(std::ceil(diameter * 0.5f)) + 1;  // the stamp's half side, in pixels
+    if (diameter < 4 || 2 * reach > GlesStampAtlas::kSlotSize - 2) return false;
+    // What lies on the ball: the sprites and text right after it, in its place in the sorting,
+    // centred within it.
+    const Vec2 centre = proj.Point(ball.position);
+    size_t end = index + 1;
+    while (end < items.size() && end - index <= 4) {
+        const DrawItem& on = items[end];
+        if ((on.kind != DrawKind::Sprite && on.kind != DrawKind::Text) || on.space != ball.space ||
+            on.layer != ball.layer || on.order != ball.order)
+            break;
+        const Vec2 at = proj.Point(on.position);
+        if (std::fabs(at.x - centre.x) > diameter * 0.5f || std::fabs(at.y - centre.y) > diameter * 0.5f)
+            break;
+        ++end;
+    }
+    // The key: everything that decides the stamp's texels.
+    std::string& key = _stampKey;
+    key.clear();
+    auto bytes = [&](const Rgba& c) {
+        Append(key, Byte(c.r));
+        Append(key, Byte(c.g));
+        Append(key, Byte(c.b));
+        Append(key, Byte(c.a));
+    };
+    Append(key, diameter);
+    Append(key, proj.scale);
+    Append(key, proj.right.x);
+    Append(key, proj.right.y);
+    Append(key, ball.rotation);
+    bytes(color);
+    for (size_t k = index + 1; k < end; ++k) {
+        const DrawItem& on = items[k];
+        const Vec2 at = proj.Point(on.position);
+        // Within a hundredth of a pixel: the parts sit on the ball's centre.
+        Append(key, int32_t(std::lround((at.x - centre.x) * 100)));
+        Append(key, int32_t(std::lround((at.y - centre.y) * 100)));
+        Append(key, on.kind);
+        Append(key, on.align);
+        Append(key, on.size);
+        Append(key, on.rotation);
+        Append(key, on.texture);
+        Append(key, TextureRevision(on.texture));
+        Append(key, on.textureOffset);
+        Append(key, on.textureTiling);
+        bytes(on.color);
+        if (on.kind == DrawKind::Text) {
+            Append(key, _font.Revision());
+            const std::string_view text = list.Text(on);
+            Append(key, uint32_t(text.size()));
+            key.append(text);
+        }
+    }
+    bool fresh = false;
+    const int slot = _stamps.Find(key, _frame, fresh);
+    if (slot < 0) return false;
+    const Vec2 middle{float(GlesStampAtlas::SlotX(slot) + GlesStampAtlas::kSlotSize / 2),
+                      float(GlesStampAtlas::SlotY(slot) + GlesStampAtlas::kSlotSize / 2)};
+    if (fresh) {
+        // Drawn as the screen would, into the slot around its middle.
+        std::swap(_vertices, _stampVertices);
+        std::swap(_batches, _stampBatches);
+        const size_t firstVertex = _vertices.size(), batchCount = _batches.size();
+        const uint32_t lastQuads = _batches.empty() ? 0 : _batches.back().quadCount;
+        const bool counting = _countFragments;
+        const int quads = _stats.quads;
+        _countFragments = false;
+        Projection into = proj;
+        into.pivot = ball.position;
+        into.origin = middle;
+        EmitRect(ball, into, true, color);
+        for (size_t k = index + 1; k < end; ++k) EmitItem(list, items[k], into);
+        bool inside = true;
+        for (size_t v = firstVertex; v < _vertices.size() && inside; ++v)
+            inside = std::fabs(_vertices[v].x - middle.x) <= float(reach) &&
+                     std::fabs(_vertices[v].y - middle.y) <= float(reach);
+        if (!inside) {
+            _vertices.resize(firstVertex);
+            _batches.resize(batchCount);
+            if (!_batches.empty()) _batches.back().quadCount = lastQuads;
+        }
+        _countFragments = counting;
+        _stats.quads = quads;
+        std::swap(_vertices, _stampVertices);
+        std::swap(_batches, _stampBatches);
+        if (!inside) {
+            _stamps.Drop(slot);
+            return false;
+        }
+        _stampSlots.push_back(slot);
+    }
+    Use(ShadeMode::Textured, _stamps.TextureId(), true, false, true);
+    const float r = float(reach), side = float(GlesStampAtlas::kSide);
+    auto vertex = [&](float sx, float sy) {
+        return Vertex({centre.x + sx * r, centre.y + sy * r},
+                      {(middle.x + sx * r) / side, (middle.y + sy * r) / side}, Rgba::White(), 0, 0, 0);
+    };
+    AddQuad(vertex(-1, -1), vertex(1, -1), vertex(1, 1), vertex(-1, 1), int(ShadeMode::Ball));
+    taken = end - index - 1;
+    return true;
+}
 
 void GlesRenderer::EmitItem(const DrawList& list, const DrawItem& item, const Projection& proj) {
     switch (item.kind) {
@@ -94,22 +221,6 @@ void GlesRenderer::EmitRect(const DrawItem& item, const Projection& proj, bool b
     if (ball) {
         // Balls read their picture by the shape's position; its edge shows what is behind.
         const bool shrink = float(kBallPictureSize) > 2 * std::max(std::min(widthPx, heightPx), 1.0f);
-        Vec2 lit0, lit1;
-        if (!tex && !shrink &&
-            _ballAtlas.Find(Byte(tint.r), Byte(tint.g), Byte(tint.b), _frame, lit0, lit1)) {
-            // Already lit in its colour: a plain textured quad.
-            Use(ShadeMode::Textured, _ballAtlas.TextureId(), true);
-            const Rgba fade{1, 1, 1, tint.a};
-            auto vertex = [&](float sx, float sy) {
-                return Vertex(corner(sx, sy),
-                              {lit0.x + (lit1.x - lit0.x) * (sx + 1) * 0.5f,
-                               lit0.y + (lit1.y - lit0.y) * (sy + 1) * 0.5f},
-                              fade, 0, 0, 0);
-            };
-            const int asBall = int(ShadeMode::Ball);
-            AddQuad(vertex(-1, -1), vertex(1, -1), vertex(1, 1), vertex(-1, 1), asBall);
-            return;
-        }
         Use(tex ? ShadeMode::PaintedBall : ShadeMode::Ball, tex ? tex->id : 0, true, shrink);
         auto vertex = [&](float sx, float sy) { return Vertex(corner(sx, sy), uv(sx, sy), tint, sx, sy, 0); };
         AddQuad(vertex(-1, -1), vertex(1, -1), vertex(1, 1), vertex(-1, 1));
@@ -120,8 +231,39 @@ void GlesRenderer::EmitRect(const DrawItem& item, const Projection& proj, bool b
     const bool shrink = tex && tex->mipmapped &&
                         (float(tex->width) * std::fabs(item.textureTiling.x) > 2 * std::max(widthPx, 1.0f) ||
                          float(tex->height) * std::fabs(item.textureTiling.y) > 2 * std::max(heightPx, 1.0f));
-    Use(tex ? ShadeMode::Textured : ShadeMode::Flat, tex ? tex->id : 0, !opaque, shrink);
     auto vertex = [&](float sx, float sy) { return Vertex(corner(sx, sy), uv(sx, sy), tint, 0, 0, 0); };
+    // A large picture with a plain middle (a panel, a disc): the middle is drawn flat and only
+    // the border around it reads the texture.
+    if (tex && tex->hasCore && !shrink && widthPx * heightPx > kCoreMinPixels && item.textureTiling.x != 0 &&
+        item.textureTiling.y != 0) {
+        // From texels to the quad's -1..1.
+        auto side = [](float texel, int size, float tiling, float offset) {
+            return std::clamp(((texel / float(size) - offset) / tiling) * 2 - 1, -1.0f, 1.0f);
+        };
+        float s0 = side(float(tex->coreX0), tex->width, item.textureTiling.x, item.textureOffset.x);
+        float s1 = side(float(tex->coreX1), tex->width, item.textureTiling.x, item.textureOffset.x);
+        float t0 = side(float(tex->coreY0), tex->height, item.textureTiling.y, item.textureOffset.y);
+        float t1 = side(float(tex->coreY1), tex->height, item.textureTiling.y, item.textureOffset.y);
+        if (s0 > s1) std::swap(s0, s1);
+        if (t0 > t1) std::swap(t0, t1);
+        if ((s1 - s0) * (t1 - t0) > 1.0f) {  // a quarter of the quad or more
+            Use(ShadeMode::Textured, tex->id, !opaque);
+            auto piece = [&](float a0, float b0, float a1, float b1) {
+                if (a1 > a0 && b1 > b0)
+                    AddQuad(vertex(a0, b0), vertex(a1, b0), vertex(a1, b1), vertex(a0, b1));
+            };
+            piece(-1, -1, 1, t0);
+            piece(-1, t1, 1, 1);
+            piece(-1, t0, s0, t1);
+            piece(s1, t0, 1, t1);
+            const Rgba core = tint * tex->coreColor;
+            Use(ShadeMode::Flat, 0, core.a < 1);
+            auto flat = [&](float sx, float sy) { return Vertex(corner(sx, sy), {}, core, 0, 0, 0); };
+            AddQuad(flat(s0, t0), flat(s1, t0), flat(s1, t1), flat(s0, t1));
+            return;
+        }
+    }
+    Use(tex ? ShadeMode::Textured : ShadeMode::Flat, tex ? tex->id : 0, !opaque, shrink);
     AddQuad(vertex(-1, -1), vertex(1, -1), vertex(1, 1), vertex(-1, 1));
 }
 
@@ -242,7 +384,11 @@ void GlesRenderer::EmitStaticStrip(const DrawList& list, const DrawItem& item, c
             _simplified.push_back(points[end]);
             anchor = end;
         }
-        BuildStrip(_simplified, item, world, proj.scale, look);
+        // Edges a pixel and a half wide read only the texture's edge rows: when those are one
+        // colour all along, the edges need no texture.
+        const bool flatEdges = look.texture && look.texture->edgeRowsSolid && item.textureTiling.y == 1 &&
+                               item.textureOffset.y == 0;
+        BuildStrip(_simplified, item, world, proj.scale, look, flatEdges);
         strip.revision = item.revision;
         strip.pixelsPerUnit = proj.scale;
         strip.color = item.color;
@@ -252,6 +398,7 @@ void GlesRenderer::EmitStaticStrip(const DrawList& list, const DrawItem& item, c
         strip.offset = item.textureOffset;
         strip.gl = look.texture ? look.texture->id : 0;
         strip.mode = look.texture ? ShadeMode::Textured : ShadeMode::Flat;
+        strip.edgeMode = flatEdges ? ShadeMode::Flat : strip.mode;
         strip.shrink = look.shrink;
         strip.innerOpaque = look.tint.a >= 1 && (!look.texture || look.texture->opaque);
         strip.innerQuads = uint32_t(_stripInner.size() / 4);
@@ -276,8 +423,8 @@ void GlesRenderer::EmitStaticStrip(const DrawList& list, const DrawItem& item, c
     // The whole middle hides what is under it; only the fading edges blend.
     _batches.push_back(
         {strip.mode, !strip.innerOpaque, strip.shrink, strip.gl, 0, strip.innerQuads, strip.buffer});
-    _batches.push_back(
-        {strip.mode, true, strip.shrink, strip.gl, strip.innerQuads, strip.edgeQuads, strip.buffer});
+    _batches.push_back({strip.edgeMode, true, strip.shrink, strip.edgeMode == ShadeMode::Flat ? 0 : strip.gl,
+                        strip.innerQuads, strip.edgeQuads, strip.buffer});
     _stats.quads += int(strip.innerQuads + strip.edgeQuads);
     if (_countFragments) _stats.fragments[size_t(strip.mode)] += strip.fragments;
 }
@@ -285,7 +432,7 @@ void GlesRenderer::EmitStaticStrip(const DrawList& list, const DrawItem& item, c
 // Quads of a strip into _stripInner (the whole middle) and _stripEdges (the fading edges),
 // in the projection's units, of which `pixels` make a pixel.
 void GlesRenderer::BuildStrip(std::span<const DrawVertex> points, const DrawItem& item,
-                              const Projection& proj, float pixels, const StripLook& look) {
+                              const Projection& proj, float pixels, const StripLook& look, bool flatEdges) {
     _stripInner.clear();
     _stripEdges.clear();
     _stripPoints.clear();
@@ -362,10 +509,15 @@ void GlesRenderer::BuildStrip(std::span<const DrawVertex> points, const DrawItem
                 if (lane != 1 && sidesA[lane] == sidesA[lane + 1] && sidesB[lane] == sidesB[lane + 1])
                     continue;
                 if (lane == 1 && ia == 0 && ib == 0) continue;
-                const Rgba& a0 = lane == 0 ? ca0 : ca;
-                const Rgba& a1 = lane == 2 ? ca0 : ca;
-                const Rgba& b0 = lane == 0 ? cb0 : cb;
-                const Rgba& b1 = lane == 2 ? cb0 : cb;
+                Rgba a0 = lane == 0 ? ca0 : ca, a1 = lane == 2 ? ca0 : ca;
+                Rgba b0 = lane == 0 ? cb0 : cb, b1 = lane == 2 ? cb0 : cb;
+                if (flatEdges && lane != 1) {
+                    const Rgba& row = tex->edgeRows[lane == 0 ? 0 : 1];
+                    a0 = a0 * row;
+                    a1 = a1 * row;
+                    b0 = b0 * row;
+                    b1 = b1 * row;
+                }
                 float sa0 = sidesA[lane], sa1 = sidesA[lane + 1], sb0 = sidesB[lane], sb1 = sidesB[lane + 1];
                 std::vector<BatchVertex>& to = lane == 1 ? _stripInner : _stripEdges;
                 to.push_back(Vertex(at(a, prevOffset, sa0), uv(va.u, across(sa0)), a0, 0, 0, 0));

@@ -21,6 +21,15 @@ namespace {
     "    return vec4(dot(u_toClipX, p), dot(u_toClipY, p), 0.0, 1.0);\n" \
     "}\n"
 
+// Full precision where the GL has it: a software GL that honours mediump rounds every value
+// to a half float, which costs it more than full floats do; the picture is the same or better.
+#define BT_PRECISION                      \
+    "#ifdef GL_FRAGMENT_PRECISION_HIGH\n" \
+    "precision highp float;\n"            \
+    "#else\n"                             \
+    "precision mediump float;\n"          \
+    "#endif\n"
+
 // Flat and textured pixels are the plainest a GL can shade (and a software GL has quick paths
 // for them): the soft edges of strips are geometry, with alpha falling to 0 across them.
 const char* const kFlatVertex = BT_POSITION R"(
@@ -32,8 +41,7 @@ void main() {
 }
 )";
 
-const char* const kFlatFragment = R"(
-precision mediump float;
+const char* const kFlatFragment = BT_PRECISION R"(
 varying vec4 v_color;
 void main() {
     gl_FragColor = v_color;
@@ -52,8 +60,7 @@ void main() {
 }
 )";
 
-const char* const kTexturedFragment = R"(
-precision mediump float;
+const char* const kTexturedFragment = BT_PRECISION R"(
 uniform sampler2D u_texture;
 varying vec2 v_uv;
 varying vec4 v_color;
@@ -76,8 +83,7 @@ void main() {
 }
 )";
 
-const char* const kBallFragment = R"(
-precision mediump float;
+const char* const kBallFragment = BT_PRECISION R"(
 uniform sampler2D u_ball;
 varying vec2 v_ball;
 varying vec4 v_color;
@@ -102,8 +108,7 @@ void main() {
 }
 )";
 
-const char* const kPaintedBallFragment = R"(
-precision mediump float;
+const char* const kPaintedBallFragment = BT_PRECISION R"(
 uniform sampler2D u_texture;
 uniform sampler2D u_ball;
 varying vec2 v_uv;
@@ -131,8 +136,7 @@ void main() {
 }
 )";
 
-const char* const kTextFragment = R"(
-precision mediump float;
+const char* const kTextFragment = BT_PRECISION R"(
 uniform sampler2D u_texture;
 varying vec2 v_uv;
 varying vec4 v_color;
@@ -144,6 +148,7 @@ void main() {
 )";
 
 #undef BT_POSITION
+#undef BT_PRECISION
 
 GLuint Compile(GLenum type, const char* source, std::string& error) {
     GLuint s = glCreateShader(type);

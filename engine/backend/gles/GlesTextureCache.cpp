@@ -49,6 +49,28 @@ Image ResampleRepeating(const Image& src, int w, int h) {
     return out;
 }
 
+// The next smaller mipmap level: each texel the mean of the two by two it covers (of the two,
+// once a side is down to one texel).
+void HalveInto(const Image& src, Image& out) {
+    const int w = std::max(src.width / 2, 1), h = std::max(src.height / 2, 1);
+    out.width = w;
+    out.height = h;
+    out.pixels.resize(size_t(w) * size_t(h) * 4);
+    const int sx = src.width > 1 ? 2 : 1, sy = src.height > 1 ? 2 : 1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int k = 0; k < 4; ++k) {
+                int sum = 0;
+                for (int dy = 0; dy < sy; ++dy)
+                    for (int dx = 0; dx < sx; ++dx)
+                        sum +=
+                            src.pixels[(size_t(y * sy + dy) * size_t(src.width) + size_t(x * sx + dx)) * 4 +
+                                       size_t(k)];
+                const int n = sx * sy;
+                out.pixels[(size_t(y) * size_t(w) + size_t(x)) * 4 + size_t(k)] = uint8_t((sum + n / 2) / n);
+            }
+}
+
 }  // namespace
 
 GlesTextureCache::~GlesTextureCache() {
@@ -70,7 +92,8 @@ void GlesTextureCache::Release() {
     _library = nullptr;
 }
 
-bool GlesTextureCache::Upload(GLuint& texture, const Image& image, TextureWrap wrap, bool mipmaps) {
+bool GlesTextureCache::Upload(GLuint& texture, const Image& image, TextureWrap wrap, bool mipmaps,
+                              bool fine) {
     if (!texture) glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -87,10 +110,23 @@ bool GlesTextureCache::Upload(GLuint& texture, const Image& image, TextureWrap w
     GLint wrapMode = wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapMode);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapMode);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLint filter = fine ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     // Sampled without the mipmaps until a draw shrinks it much (GlesRenderer).
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    if (mipmaps && pot) glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    if (mipmaps && pot) {
+        // Made here rather than by the GL: a software GL compiles shaders for its first
+        // glGenerateMipmap, which costs start-up more than the halving itself.
+        Image levels[2];
+        const Image* from = src;
+        for (int level = 1; from->width > 1 || from->height > 1; ++level) {
+            Image& next = levels[level % 2];
+            HalveInto(*from, next);
+            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, next.width, next.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         next.pixels.data());
+            from = &next;
+        }
+    }
     return mipmaps && pot;
 }
 
@@ -110,7 +146,8 @@ const GlesTexture* GlesTextureCache::Get(const TextureLibrary* library, TextureI
     GlesTexture& g = e.texture;
     if (!g.id || e.revision != t->revision || g.width != t->image.width || g.height != t->image.height ||
         e.name != t->name) {
-        g.mipmapped = Upload(g.id, t->image, t->wrap, true);
+        g.mipmapped = Upload(g.id, t->image, t->wrap, true, t->fine);
+        g.fine = t->fine;
         e.revision = t->revision;
         g.width = t->image.width;
         g.height = t->image.height;
@@ -119,6 +156,12 @@ const GlesTexture* GlesTextureCache::Get(const TextureLibrary* library, TextureI
     }
     g.image = &t->image;
     return &g;
+}
+
+bool GlesTextureCache::Fine(GLuint id) const {
+    for (const Entry& e : _entries)
+        if (e.texture.id == id) return e.texture.fine;
+    return false;
 }
 
 void GlesTextureCache::Survey(const Image& image, GlesTexture& out) {
@@ -136,6 +179,52 @@ void GlesTextureCache::Survey(const Image& image, GlesTexture& out) {
         }
     }
     out.solidColor = image.Pixel(0, 0);
+    auto rowSolid = [&](size_t y) {
+        const uint8_t* row = px + y * w * 4;
+        for (size_t x = 1; x < w; ++x)
+            for (int k = 0; k < 4; ++k)
+                if (row[x * 4 + size_t(k)] != row[size_t(k)]) return false;
+        return true;
+    };
+    out.edgeRowsSolid = h > 0 && rowSolid(0) && rowSolid(h - 1);
+    out.edgeRows[0] = image.Pixel(0, 0);
+    out.edgeRows[1] = image.Pixel(0, int(h) - 1);
+    // The core: grown from the middle texel a side at a time while the new texels match it.
+    out.hasCore = false;
+    if (w >= 8 && h >= 8) {
+        const uint8_t* mid = px + ((h / 2) * w + w / 2) * 4;
+        auto same = [&](size_t x, size_t y) {
+            const uint8_t* p = px + (y * w + x) * 4;
+            return p[0] == mid[0] && p[1] == mid[1] && p[2] == mid[2] && p[3] == mid[3];
+        };
+        size_t x0 = w / 2, x1 = w / 2, y0 = h / 2, y1 = h / 2;
+        for (bool grew = true; grew;) {
+            grew = false;
+            auto column = [&](size_t x) {
+                for (size_t y = y0; y <= y1; ++y)
+                    if (!same(x, y)) return false;
+                return true;
+            };
+            auto row = [&](size_t y) {
+                for (size_t x = x0; x <= x1; ++x)
+                    if (!same(x, y)) return false;
+                return true;
+            };
+            if (x0 > 0 && column(x0 - 1)) --x0, grew = true;
+            if (x1 + 1 < w && column(x1 + 1)) ++x1, grew = true;
+            if (y0 > 0 && row(y0 - 1)) --y0, grew = true;
+            if (y1 + 1 < h && row(y1 + 1)) ++y1, grew = true;
+        }
+        // A texel in from its border: filtering there reads nothing but the core.
+        if (x1 >= x0 + 4 && y1 >= y0 + 4) {
+            out.hasCore = true;
+            out.coreX0 = int(x0) + 1;
+            out.coreX1 = int(x1);
+            out.coreY0 = int(y0) + 1;
+            out.coreY1 = int(y1);
+            out.coreColor = image.Pixel(int(w / 2), int(h / 2));
+        }
+    }
     out.bendRows.clear();
     if (!out.columnsAlike) return;
     // Greedy: each stretch runs as far as every row in it stays on the line between its ends.

@@ -21,9 +21,17 @@ struct GlesTexture {
     GLuint id = 0;
     int width = 0, height = 0;
     bool mipmapped = false;
-    bool opaque = false;        // every texel fully opaque
-    bool solid = false;         // every texel the same: `solidColor`
-    bool columnsAlike = false;  // every column the same: it changes along v only
+    bool opaque = false;         // every texel fully opaque
+    bool solid = false;          // every texel the same: `solidColor`
+    bool columnsAlike = false;   // every column the same: it changes along v only
+    bool fine = false;           // read by the nearest texel (Texture::fine)
+    bool edgeRowsSolid = false;  // its first and last rows are each one colour: edgeRows
+    Rgba edgeRows[2];
+    // A rectangle of texels around the middle all of one colour (a panel's inside), kept a
+    // texel clear of any other so that filtering reads only it: texels x0 to x1, y0 to y1.
+    bool hasCore = false;
+    int coreX0 = 0, coreY0 = 0, coreX1 = 0, coreY1 = 0;
+    Rgba coreColor;
     Rgba solidColor;
     // For columnsAlike: the rows between which the colour runs straight (within a step of
     // 8-bit colour), first and last row included.
@@ -45,7 +53,10 @@ public:
     const GlesTexture* Get(const TextureLibrary* library, TextureId id);
     // Uploads an image the renderer owns (the font atlas) into `texture` (created when 0);
     // whether it got mipmaps (only sides that are powers of two can have them).
-    static bool Upload(GLuint& texture, const Image& image, TextureWrap wrap, bool mipmaps);
+    static bool Upload(GLuint& texture, const Image& image, TextureWrap wrap, bool mipmaps,
+                       bool fine = false);
+    // Whether the library texture uploaded as `id` is read by the nearest texel.
+    bool Fine(GLuint id) const;
     void Release();
 
 private:

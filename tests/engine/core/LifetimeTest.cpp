@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 #include "Probe.h"
@@ -170,11 +171,40 @@ TEST_F(LifetimeTest, TemplateRunsHooksAfterTheTreeIsBuilt) {
 }
 
 TEST_F(LifetimeTest, UpdatesRunInCreationOrder) {
-    for (const char* n : {"1", "2", "3"}) world.CreateObject(n).AddComponent<Probe>(n);
+    // Components without an update of their own drop out of the update pass; the others keep
+    // their order through destructions and later additions.
+    // Updates inherited from a class between, or hidden from outside, still count.
+    struct Still : Component {};
+    struct Inherited : Probe {
+        using Probe::Probe;
+    };
+    class Hidden : public Component {
+        void OnUpdate() override { HookLog().push_back("hidden:update"); }
+    };
+    std::vector<SceneObject*> objects;
+    for (const char* n : {"1", "2", "3", "4"}) {
+        SceneObject& o = world.CreateObject(n);
+        o.AddComponent<Still>();
+        if (n[0] == '3')
+            o.AddComponent<Inherited>(n);
+        else
+            o.AddComponent<Probe>(n);
+        objects.push_back(&o);
+    }
+    objects[0]->AddComponent<Hidden>();
     world.Step(kDt);
     HookLog().clear();
     world.Step(kDt);
-    EXPECT_EQ(HookLog(), (std::vector<std::string>{"1:update", "2:update", "3:update"}));
+    EXPECT_EQ(HookLog(),
+              (std::vector<std::string>{"1:update", "2:update", "3:update", "4:update", "hidden:update"}));
+    Destroy(*objects[1]);
+    world.Step(kDt);
+    world.CreateObject("5").AddComponent<Probe>("5");
+    world.Step(kDt);
+    HookLog().clear();
+    world.Step(kDt);
+    EXPECT_EQ(HookLog(),
+              (std::vector<std::string>{"1:update", "3:update", "4:update", "hidden:update", "5:update"}));
 }
 
 TEST_F(LifetimeTest, SurvivorsStayWhenTheSceneUnloads) {
@@ -242,6 +272,66 @@ TEST(Transform, PositionsThroughAGrandparentThatMayTurnOrScale) {
         EXPECT_NEAR(w.x, 10, 1e-4f);
         EXPECT_NEAR(w.y, 10, 1e-4f);
         EXPECT_NEAR(w.z, 0, 1e-4f);
+    }
+}
+
+TEST(Transform, KeptParentPositionsFollowEveryChangeAbove) {
+    // Each step changes something above the child after its position was read (and kept).
+    World world;
+    Transform& other = world.CreateObject("other").GetTransform();
+    other.SetPosition({100, 0, 0});
+    Transform& grand = world.CreateObject("g").GetTransform();
+    Transform& parent = world.CreateObject("p", &grand).GetTransform();
+    Transform& child = world.CreateObject("c", &parent).GetTransform();
+    parent.SetLocalPosition({1, 0, 0});
+    child.SetLocalPosition({0, 1, 0});
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        Vec3 world;  // the child's world position afterwards
+    };
+    const Step steps[] = {
+        {"as built", [] {}, {1, 1, 0}},
+        {"grandparent moved",
+         [&] {
+             grand.SetPosition({2, 0, 0});
+         },
+         {3, 1, 0}},
+        {"grandparent moved locally",
+         [&] {
+             grand.SetLocalPosition({0, 2, 0});
+         },
+         {1, 3, 0}},
+        {"grandparent turned",
+         [&] {
+             grand.SetLocalEulerAngles({0, 0, 90});
+         },
+         {-1, 3, 0}},
+        {"grandparent turned back", [&] { grand.SetRotation(Quat{}); }, {1, 3, 0}},
+        {"parent scaled",
+         [&] {
+             parent.SetLocalScale({2, 2, 2});
+         },
+         {1, 4, 0}},
+        {"parent unscaled", [&] { parent.SetLocalScale(Vec3::One()); }, {1, 3, 0}},
+        {"parent moved to another root", [&] { parent.SetParent(&other, false); }, {101, 1, 0}},
+        {"other root moved",
+         [&] {
+             other.SetLocalPosition({50, 0, 0});
+         },
+         {51, 1, 0}},
+        {"parent made a root", [&] { parent.SetParent(nullptr, false); }, {1, 1, 0}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        const Vec3 w = child.Position();
+        EXPECT_NEAR(w.x, step.world.x, 1e-4f);
+        EXPECT_NEAR(w.y, step.world.y, 1e-4f);
+        EXPECT_NEAR(w.z, step.world.z, 1e-4f);
+        // Placing it where it is keeps it there: the way back uses the same kept answer.
+        child.SetPosition(w);
+        EXPECT_NEAR(child.Position().x, step.world.x, 1e-4f);
     }
 }
 

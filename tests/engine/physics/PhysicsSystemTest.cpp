@@ -345,6 +345,40 @@ TEST_F(PhysicsWorld, TurnedBoxFollowsItsObject) {
     EXPECT_EQ(Probe(ball).Count(), 1);
 }
 
+TEST_F(PhysicsWorld, KeptRecordsFollowNewCollidersAndMovingParents) {
+    // A collider made in the frame another one went takes its place in the records, and
+    // must start where it stands: swept from where the old one stood it would cross the wall.
+    Box("Wall", {0, 0, 0}, {1, 10, 10});
+    SceneObject& old = Sphere("Old", {-10, 0, 0}, 0.25f, true);
+    Step();
+    world.Destroy(old);
+    Step();
+    SceneObject& fresh = Sphere("Fresh", {10, 0, 0}, 0.25f, true);
+    Step();
+    EXPECT_EQ(Probe(fresh).Count(), 0);
+
+    // Children of a holder that moves, turns and goes back: they are where the holder takes them.
+    SceneObject& holder = world.CreateObject("Holder");
+    holder.GetTransform().SetPosition({0, 5, 0});
+    SceneObject& child = world.CreateObject("Child", &holder.GetTransform());
+    child.GetTransform().SetLocalPosition({0, 3, 0});
+    child.AddComponent<SphereCollider>(0.25f);
+    child.AddComponent<Body>();
+    auto& probe = child.AddComponent<ContactProbe>();
+    Step();
+    EXPECT_EQ(probe.Count(), 0);
+    holder.GetTransform().SetPosition({0, -3, 0});  // the child onto the wall
+    Step();
+    ASSERT_EQ(probe.Count(), 1);
+    EXPECT_EQ(probe.own[0].other, "Wall");
+    holder.GetTransform().SetPosition({0, -20, 0});
+    Step();
+    holder.GetTransform().SetPosition({3, 0, 0});
+    holder.GetTransform().SetRotation(Quat::Euler(0, 0, 90));  // the child at (0, 0): on the wall again
+    Step();
+    EXPECT_EQ(probe.Count(), 2);
+}
+
 TEST_F(PhysicsWorld, BadShapesAreLoggedAndLeftOut) {
     LogCapture cap;
     SceneObject& a = Sphere("A", {0, 0, 0}, 0.5f, true);

@@ -79,6 +79,65 @@ TEST_F(GlesRendererTest, ManyBallColoursInOneFrameEachShowTheirOwn) {
     }
 }
 
+// A ball with a mark and digits on it, right after it in the sorting, is drawn as one picture
+// that looks like its parts drawn one after another, and changes when one of them does.
+TEST_F(GlesRendererTest, ABallWithWhatLiesOnItLooksTheSameDrawnAsOnePicture) {
+    if (!platform->Renderer().Font().Loaded()) GTEST_SKIP() << "no font file on this machine";
+    const Vec3 at{0.3f, 0.2f, 0};
+    MeshRenderer& ball = AddMesh(*world, MeshKind::Circle, at, {3, 3}, {0.9f, 0.3f, 0.2f, 1}, 1);
+    MeshRenderer& ring = AddMesh(*world, MeshKind::Sprite, at, {3, 3}, {1, 1, 1, 0.8f}, 1);
+    ring.GetMaterial().SetMainTexture(world->System<TextureLibrary>().Get(Textures::kRing));
+    SceneObject& text = world->CreateObject("digits");
+    text.GetTransform().SetPosition(at);
+    auto& label = text.AddComponent<TextLabel>("8", 1.4f);
+    label.SetColor({0.1f, 0.05f, 0.2f, 1});
+    label.SetSortingOrder(1);
+    const Vec3 c = camera->WorldToScreen(at);
+    auto region = [&](const Image& img) {
+        std::vector<Rgba> out;
+        for (int y = int(c.y) - 34; y < int(c.y) + 34; ++y)
+            for (int x = int(c.x) - 34; x < int(c.x) + 34; ++x) out.push_back(img.Pixel(x, y));
+        return out;
+    };
+    auto compare = [](const std::vector<Rgba>& a, const std::vector<Rgba>& b, float& worst) {
+        double sum = 0;
+        worst = 0;
+        for (size_t i = 0; i < a.size(); ++i) {
+            float d = std::max(
+                {std::fabs(a[i].r - b[i].r), std::fabs(a[i].g - b[i].g), std::fabs(a[i].b - b[i].b)});
+            worst = std::max(worst, d);
+            sum += d;
+        }
+        return float(sum / double(a.size()));
+    };
+    // (The first frames put the digits' glyphs into the font's atlas.)
+    Frame();
+    Frame();
+    const std::vector<Rgba> one = region(Frame());
+    const int drawsOne = platform->Renderer().LastFrame().drawCalls;
+    EXPECT_EQ(drawsOne, 1);
+    // Sorted apart, the three are drawn apiece.
+    ring.SetSortingOrder(2);
+    label.SetSortingOrder(3);
+    const std::vector<Rgba> apiece = region(Frame());
+    EXPECT_GT(platform->Renderer().LastFrame().drawCalls, drawsOne);
+    float worst = 0;
+    EXPECT_LT(compare(one, apiece, worst), 2.0f / 255);
+    EXPECT_LT(worst, 0.2f);
+    // Together again, with other digits: the picture shows them.
+    ring.SetSortingOrder(1);
+    label.SetSortingOrder(1);
+    label.SetText("2");
+    const std::vector<Rgba> two = region(Frame());
+    EXPECT_GT(compare(one, two, worst), 4.0f / 255);
+    ball.GetMaterial().SetColor({0.2f, 0.3f, 0.9f, 1});
+    const std::vector<Rgba> blue = region(Frame());
+    EXPECT_GT(compare(two, blue, worst), 40.0f / 255);
+    ring.SetSortingOrder(2);
+    label.SetSortingOrder(3);
+    EXPECT_LT(compare(blue, region(Frame()), worst), 2.0f / 255);
+}
+
 // The track is built once in world units; it follows the camera and its own moves.
 TEST_F(GlesRendererTest, TrackStripFollowsTheCameraAndItsTransform) {
     SceneObject& o = world->CreateObject("track");
@@ -153,6 +212,73 @@ TEST_F(GlesRendererTest, LineIsDrawnWhilePresentAndGoneAfter) {
     Frame();
     EXPECT_TRUE(Near(PixelAt({-2, -3, 0}), kBackground));
     EXPECT_TRUE(Near(PixelAt({2, -3, 0}), kBackground));
+}
+
+// A texture made finer than the screen is read by the nearest texel: a two-texel picture
+// stretched over a sprite shows its two colours and nothing between them; filtered, it blends.
+TEST_F(GlesRendererTest, FineTexturesAreReadByTheNearestTexel) {
+    Image two(2, 1);
+    two.SetPixel(0, 0, {1, 0, 0, 1});
+    two.SetPixel(1, 0, {0, 0, 1, 1});
+    auto& textures = world->System<TextureLibrary>();
+    for (bool fine : {true, false}) {
+        MeshRenderer& sprite = AddMesh(*world, MeshKind::Sprite, {0, 0, 0}, {6, 2}, Rgba::White());
+        sprite.GetMaterial().SetMainTexture(
+            textures.Add(fine ? "fine" : "filtered", two, TextureWrap::Clamp, fine));
+        const Image& img = Frame();
+        const Vec3 c = camera->WorldToScreen({0, 0, 0});
+        int between = 0;
+        for (int x = int(c.x) - 50; x < int(c.x) + 50; ++x) {
+            const Rgba p = img.Pixel(x, int(c.y));
+            if (p.r > 0.1f && p.b > 0.1f) ++between;
+        }
+        if (fine)
+            EXPECT_EQ(between, 0);
+        else
+            EXPECT_GT(between, 20);
+        sprite.Owner().SetActive(false);
+    }
+}
+
+// Drawn much smaller than it is, a texture reads its mipmaps: a checkerboard of single texels
+// shows as its mean grey, not as a scatter of black and white.
+TEST_F(GlesRendererTest, AShrunkTextureShowsItsMeanColour) {
+    Image checker(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) checker.SetPixel(x, y, (x + y) % 2 ? Rgba::White() : Rgba::Black());
+    MeshRenderer& sprite = AddMesh(*world, MeshKind::Sprite, {0, 0, 0}, {0.8f, 0.8f}, Rgba::White());
+    sprite.GetMaterial().SetMainTexture(world->System<TextureLibrary>().Add("checker", checker));
+    const Image& img = Frame();
+    const Vec3 c = camera->WorldToScreen({0, 0, 0});
+    for (int dy = -4; dy <= 4; ++dy)
+        for (int dx = -4; dx <= 4; ++dx)
+            EXPECT_TRUE(Near(img.Pixel(int(c.x) + dx, int(c.y) + dy), {0.5f, 0.5f, 0.5f}, 0.1f))
+                << dx << ", " << dy;
+}
+
+// A large picture with a plain middle is drawn as a flat middle and a textured border: it
+// shows the same, border and middle in their colours, tinted, with the middle's edge unseen.
+TEST_F(GlesRendererTest, APanelWithAPlainMiddleShowsItsBorderAndMiddle) {
+    Image panel(32, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const bool border = x < 4 || y < 4 || x >= 28 || y >= 28;
+            panel.SetPixel(x, y, border ? Rgba{1, 0, 0, 1} : Rgba{1, 1, 1, 1});
+        }
+    MeshRenderer& sprite = AddMesh(*world, MeshKind::Sprite, {0, 0, 0}, {8, 8}, {0.5f, 1, 1, 1});
+    sprite.GetMaterial().SetMainTexture(world->System<TextureLibrary>().Add("panel", panel));
+    const Image& img = Frame();
+    EXPECT_GT(platform->Renderer().LastFrame().quads, 1);
+    const Vec3 c = camera->WorldToScreen({0, 0, 0});
+    // 160 pixels across, 20 of border on each side.
+    for (int d = -54; d <= 54; d += 2) {
+        EXPECT_TRUE(Near(img.Pixel(int(c.x) + d, int(c.y)), {0.5f, 1, 1})) << d;
+        EXPECT_TRUE(Near(img.Pixel(int(c.x), int(c.y) + d), {0.5f, 1, 1})) << d;
+    }
+    for (int d : {-75, -65, 65, 75}) {
+        EXPECT_TRUE(Near(img.Pixel(int(c.x) + d, int(c.y)), {0.5f, 0, 0})) << d;
+        EXPECT_TRUE(Near(img.Pixel(int(c.x), int(c.y) + d), {0.5f, 0, 0})) << d;
+    }
 }
 
 TEST_F(GlesRendererTest, LineColourRunsFromStartToEndAndItsTextureTiles) {
