@@ -15,6 +15,8 @@
 #include "engine/core/World.h"
 #include "engine/input/Keyboard.h"
 #include "engine/settings/SettingsStore.h"
+#include "game/audio/SoundContent.h"
+#include "game/scenes/ContentLoader.h"
 
 namespace bt {
 
@@ -26,10 +28,11 @@ fs::path DataDir(const Options& o) {
     return o.dataDir.empty() ? eng::SettingsStore::DefaultPath().parent_path() : fs::path(o.dataDir);
 }
 
-// Offscreen runs are for screenshots and checks: their sound goes to OpenAL Soft's null
-// driver unless the caller configured one (a test's wave writer, say).
-void QuietOffscreenSound() {
-    if (!std::getenv("ALSOFT_CONF") && !std::getenv("ALSOFT_DRIVERS")) ::setenv("ALSOFT_DRIVERS", "null", 1);
+// Offscreen runs are for screenshots and checks, and nobody hears them: unless the caller
+// configured OpenAL (a test's wave writer, say), their sound stays with the engine's silent
+// backend, which keeps time with the frames and costs nothing to open.
+bool OpenALConfigured() {
+    return std::getenv("ALSOFT_CONF") || std::getenv("ALSOFT_DRIVERS");
 }
 
 // The platform the options ask for. Without a display it falls back to the offscreen demo,
@@ -78,13 +81,14 @@ struct DisplayFrontEnd {
     const Options& options;
     eng::SdlPlatform& platform;
     const RunHooks& extra;
+    bool sound = true;  // through OpenAL
     eng::World* world = nullptr;
     bool warnedKeyWhileRecording = false;
     bool screenshotTaken = false;
 
     void Started(eng::World& w) {
         world = &w;
-        w.System<eng::AudioSystem>().InstallBackend(std::make_unique<eng::OpenALAudioBackend>());
+        if (sound) w.System<eng::AudioSystem>().InstallBackend(std::make_unique<eng::OpenALAudioBackend>());
         platform.SetKeyHandler([this](eng::KeyCode key) { KeyPressed(key); });
         if (extra.started) extra.started(w);
     }
@@ -138,6 +142,9 @@ struct DisplayFrontEnd {
 
 int RunWithDisplay(Options options, RunSummary& summary, const RunHooks& extra) {
     if (!options.replay.empty() && !options.replayData && !LoadReplay(options)) return 1;
+    // Opening the window and its GL is the slowest part of start-up: the sounds are made on a
+    // worker meanwhile, and the sound manager takes them over in the first frame.
+    korvo::MakeSoundListAhead(content::ContentDir());
     eng::SdlPlatformConfig config;
     std::string error;
     std::unique_ptr<eng::SdlPlatform> platform = OpenPlatform(options, config, error);
@@ -148,9 +155,8 @@ int RunWithDisplay(Options options, RunSummary& summary, const RunHooks& extra) 
         panel = DebugPanel::Install(*platform, error);
         if (!panel) eng::Log::Warning("No debug panel: " + error);
     }
-    if (config.offscreen) QuietOffscreenSound();
-
     DisplayFrontEnd frontEnd{options, *platform, extra};
+    frontEnd.sound = !config.offscreen || OpenALConfigured();
     const int rc = RunGame(options, *platform, summary, frontEnd.Hooks());
     panel.reset();
     return rc;

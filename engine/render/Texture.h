@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,8 @@ struct Texture {
     uint32_t revision = 0;
     // The magenta and white stand-in for a file that could not be read.
     bool isFallback = false;
+    // Set while the image is still to be painted (TextureLibrary::AddPaintedOnUse).
+    std::function<Image()> paint;
     // Made finer than the screen's pixels and smooth from texel to texel: the texel nearest a
     // pixel stands for its neighbours, so a GL may read just that one.
     bool fine = false;

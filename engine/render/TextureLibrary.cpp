@@ -2,6 +2,7 @@
 #include "engine/render/TextureLibrary.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/Log.h"
 
@@ -33,18 +34,21 @@ TextureLibrary::TextureLibrary(World&) {
     using namespace ProceduralTextures;
     _fallback = Put(Textures::kFallback, MakeFallbackImage(), TextureWrap::Repeat, true);
     Put(Textures::kWhite, Solid(4, Rgba::White()), TextureWrap::Clamp, false);
-    Put(Textures::kBall, Ball(128), TextureWrap::Clamp, false);
-    Put(Textures::kDots, Dots(64, 32), TextureWrap::Repeat, false);
-    Put(Textures::kRainbow, Rainbow(256, 8), TextureWrap::Repeat, false);
-    Put(Textures::kParticle, SoftSpot(64), TextureWrap::Clamp, false);
-    Put(Textures::kSpark, Spark(64), TextureWrap::Clamp, false);
-    Put(Textures::kBurst, Burst(128, 10), TextureWrap::Clamp, false);
-    Put(Textures::kHand, Hand(128), TextureWrap::Clamp, false);
-    Put(Textures::kStar, Star(128), TextureWrap::Clamp, false);
-    Put(Textures::kRing, Ring(128, 0.12f), TextureWrap::Clamp, false);
+    // The rest are painted when first drawn: a scene shows only some of them.
+    AddPaintedOnUse(Textures::kBall, [] { return Ball(128); });
+    AddPaintedOnUse(
+        Textures::kDots, [] { return Dots(64, 32); }, TextureWrap::Repeat);
+    AddPaintedOnUse(
+        Textures::kRainbow, [] { return Rainbow(256, 8); }, TextureWrap::Repeat);
+    AddPaintedOnUse(Textures::kParticle, [] { return SoftSpot(64); });
+    AddPaintedOnUse(Textures::kSpark, [] { return Spark(64); });
+    AddPaintedOnUse(Textures::kBurst, [] { return Burst(128, 10); });
+    AddPaintedOnUse(Textures::kHand, [] { return Hand(128); });
+    AddPaintedOnUse(Textures::kStar, [] { return Star(128); });
+    AddPaintedOnUse(Textures::kRing, [] { return Ring(128, 0.12f); });
     // The track is read texel by texel: a texel or two to each pixel of its strip on a phone.
     Add(Textures::kTrack, TrackCrossSection(128, 128), TextureWrap::Repeat, true);
-    Put(Textures::kGradient, VerticalRamp(8, 256, 0.45f), TextureWrap::Clamp, false);
+    AddPaintedOnUse(Textures::kGradient, [] { return VerticalRamp(8, 256, 0.45f); });
 }
 
 TextureId TextureLibrary::Find(std::string_view name) const {
@@ -62,7 +66,29 @@ TextureId TextureLibrary::Get(std::string_view name) const {
 
 const Texture* TextureLibrary::Lookup(TextureId id) const {
     if (!id || id.value > _textures.size()) return nullptr;
-    return &_textures[id.value - 1];
+    Texture& t = _textures[id.value - 1];
+    if (t.paint) PaintNow(t);
+    return &t;
+}
+
+void TextureLibrary::PaintNow(Texture& t) {
+    Image image = std::exchange(t.paint, nullptr)();
+    if (image.Valid()) {
+        t.image = std::move(image);
+        return;
+    }
+    Log::Warning("TextureLibrary: image for '" + t.name + "' is empty or malformed (" +
+                 std::to_string(image.width) + "x" + std::to_string(image.height) + "); using the fallback");
+    t.image = MakeFallbackImage();
+    t.wrap = TextureWrap::Repeat;
+    t.isFallback = true;
+}
+
+TextureId TextureLibrary::AddPaintedOnUse(std::string_view name, std::function<Image()> paint,
+                                          TextureWrap wrap) {
+    TextureId id = Put(name, Image{}, wrap, false);
+    _textures[id.value - 1].paint = std::move(paint);
+    return id;
 }
 
 TextureId TextureLibrary::Put(std::string_view name, Image image, TextureWrap wrap, bool isFallback) {
@@ -75,6 +101,7 @@ TextureId TextureLibrary::Put(std::string_view name, Image image, TextureWrap wr
     t.image = std::move(image);
     t.wrap = wrap;
     t.isFallback = isFallback;
+    t.paint = nullptr;
     t.fine = false;
     ++t.revision;
     return id;

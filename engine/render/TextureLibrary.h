@@ -1,8 +1,8 @@
-// The world's textures by name. At construction it paints the built-in textures the game
-// draws with (kBall, kDots, ...); LoadFolder then lets a PNG of the same name in content/
-// take a built-in's place, and Load reads any other image file. A file that is missing or
-// damaged is logged with its path, and the name answers with a magenta and white stand-in
-// (or keeps its built-in picture), so a renderer always has something to draw.
+// The world's textures by name. At construction it holds the built-in textures the game
+// draws with (kBall, kDots, ...), each painted when it is first looked up; LoadFolder then lets a PNG of the
+// same name in content/ take a built-in's place, and Load reads any other image file. A file that is missing
+// or damaged is logged with its path, and the name answers with a magenta and white stand-in (or keeps its
+// built-in picture), so a renderer always has something to draw.
 //
 // Reached as world.System<TextureLibrary>(); it runs in no phase. Ids stay valid for the
 // world's life; replacing a name's image keeps its id and raises the texture's revision.
@@ -10,6 +10,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,11 @@ public:
     // the name gets the fallback picture. `fine`: see Texture::fine.
     TextureId Add(std::string_view name, Image image, TextureWrap wrap = TextureWrap::Clamp,
                   bool fine = false);
+    // The same for a picture painted only when it is first looked up (drawn, mostly), so that
+    // one nobody shows costs neither the painting nor the memory. `paint` must not depend on
+    // when it runs; an invalid image it returns is refused as Add refuses it.
+    TextureId AddPaintedOnUse(std::string_view name, std::function<Image()> paint,
+                              TextureWrap wrap = TextureWrap::Clamp);
     // Reads a PNG/JPEG/BMP/TGA file into `name`; on failure logs the path and the reason and
     // the name shows the fallback.
     TextureId Load(std::string_view name, const std::filesystem::path& file,
@@ -69,7 +75,9 @@ public:
 
 private:
     TextureId Put(std::string_view name, Image image, TextureWrap wrap, bool isFallback);
-    std::vector<Texture> _textures;  // id n is _textures[n - 1]
+    static void PaintNow(Texture& t);
+    // Painting on first use changes an entry, not what a caller sees of it.
+    mutable std::vector<Texture> _textures;  // id n is _textures[n - 1]
     TextureId _fallback;
 };
 

@@ -4,12 +4,19 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/UiGraphic.h"
 #include "engine/ui/UiRect.h"
+#include "engine/ui/UiSystem.h"
 
 namespace eng {
 
 void Button::OnCreated() {
     if (!Owner().GetComponent<UiRect>()) Owner().AddComponent<UiRect>();
     UpdateTint();
+    MarkInterfaceChanged(*this);
+}
+
+// Hit tests read which buttons are enabled.
+void Button::OnEnabled() {
+    MarkInterfaceChanged(*this);
 }
 
 UiRect& Button::Rect() const {
@@ -47,6 +54,7 @@ void Button::SetInteractable(bool on) {
 }
 
 void Button::OnDisabled() {
+    MarkInterfaceChanged(*this);
     _pressed = _armed = false;
     _inside = false;
     UpdateTint();

@@ -46,6 +46,7 @@ public:
     void OnPointerClick(const PointerEvent& e) override;
 
     void OnCreated() override;
+    void OnEnabled() override;
     void OnDisabled() override;
 
 private:

@@ -14,6 +14,10 @@
 
 namespace eng {
 
+UiScaler::UiScaler() {
+    ++s_changes;
+}
+
 void UiScaler::SetReferenceResolution(Vec2 reference) {
     if (!(reference.x > 0) || !(reference.y > 0) || !std::isfinite(reference.x) ||
         !std::isfinite(reference.y)) {
@@ -22,11 +26,29 @@ void UiScaler::SetReferenceResolution(Vec2 reference) {
                      " x " + std::to_string(_reference.y));
         return;
     }
+    if (_reference != reference) MarkLayoutDirty(*this);
     _reference = reference;
+    ++s_changes;
 }
 
 void UiScaler::SetMatchWidthOrHeight(float weight) {
-    if (std::isfinite(weight)) _match = std::clamp(weight, 0.0f, 1.0f);
+    if (!std::isfinite(weight)) return;
+    const float match = std::clamp(weight, 0.0f, 1.0f);
+    if (match != _match) MarkLayoutDirty(*this);
+    _match = match;
+    ++s_changes;
+}
+
+void UiScaler::OnCreated() {
+    MarkLayoutDirty(*this);
+}
+void UiScaler::OnEnabled() {
+    ++s_changes;
+    MarkLayoutDirty(*this);
+}
+void UiScaler::OnDisabled() {
+    ++s_changes;
+    MarkLayoutDirty(*this);
 }
 
 float UiScaler::Factor(Vec2 screen, Vec2 reference, float match) {
@@ -46,6 +68,18 @@ void Canvas::OnCreated() {
     Apply();
 }
 
+void Canvas::SetSortOrder(int order) {
+    if (order != _sortOrder) MarkLayoutDirty(*this);
+    _sortOrder = order;
+}
+
+void Canvas::OnEnabled() {
+    MarkLayoutDirty(*this);
+}
+void Canvas::OnDisabled() {
+    MarkLayoutDirty(*this);
+}
+
 UiRect& Canvas::Rect() const {
     return *_rect;
 }
@@ -56,9 +90,21 @@ Vec2 Canvas::ScreenSize() const {
 }
 
 float Canvas::ScaleFactor() const {
+    const Vec2 screen = ScreenSize();
+    Factor& f = _factor;
+    if (f.scalerChanges == UiScaler::Changes() && f.screen == screen) {
+        // A scaler switched on or off while its object is inactive has no hook: read it.
+        const UiScaler* s = f.scaler.Get();
+        if (s ? s->Enabled() == f.scalerEnabled : !f.hadScaler) return f.value;
+    }
     const UiScaler* scaler = Owner().GetComponent<UiScaler>();
-    if (!scaler || !scaler->Enabled()) return 1;
-    return scaler->Factor(ScreenSize());
+    f.scalerChanges = UiScaler::Changes();
+    f.screen = screen;
+    f.scaler = scaler;
+    f.hadScaler = scaler != nullptr;
+    f.scalerEnabled = scaler && scaler->Enabled();
+    f.value = f.scalerEnabled ? scaler->Factor(screen) : 1;
+    return f.value;
 }
 
 Vec2 Canvas::Size() const {
@@ -74,6 +120,28 @@ void Canvas::Apply() {
     t.SetRotation(Quat::Identity());
     t.SetLocalScale({div(s, parentScale.x), div(s, parentScale.y), div(1, parentScale.z)});
     t.SetPosition({screen.x * 0.5f, screen.y * 0.5f, 0});
+    _applied = Current();
+    _placed = true;
+}
+
+Canvas::Placement Canvas::Current() const {
+    const Transform& t = GetTransform();
+    Placement p;
+    p.screen = ScreenSize();
+    if (const Transform* parent = t.Parent()) {
+        p.hasParent = true;
+        p.parentPosition = parent->Position();
+        p.parentRotation = parent->Rotation();
+        p.parentScale = parent->LossyScale();
+    }
+    p.localPosition = t.LocalPosition();
+    p.localRotation = t.LocalRotation();
+    p.localScale = t.LocalScale();
+    return p;
+}
+
+bool Canvas::PlacementStale() const {
+    return !_placed || !(Current() == _applied);
 }
 
 }  // namespace eng

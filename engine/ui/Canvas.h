@@ -17,7 +17,10 @@
 #include <cstdint>
 
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/math/Quat.h"
 #include "engine/math/Vec2.h"
+#include "engine/math/Vec3.h"
 
 namespace eng {
 
@@ -25,6 +28,8 @@ class UiRect;
 
 class UiScaler : public Component {
 public:
+    UiScaler();
+
     Vec2 ReferenceResolution() const { return _reference; }
     // Sizes that are not positive are refused with a warning.
     void SetReferenceResolution(Vec2 reference);
@@ -35,7 +40,15 @@ public:
     float Factor(Vec2 screen) const { return Factor(screen, _reference, _match); }
     static float Factor(Vec2 screen, Vec2 reference, float match);
 
+    void OnCreated() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
+
+    // Counts every new scaler and every change of one, for the canvases' kept factors.
+    static uint64_t Changes() { return s_changes; }
+
 private:
+    static inline uint64_t s_changes = 0;
     Vec2 _reference{1080, 1920};
     float _match = 0.5f;
 };
@@ -43,7 +56,7 @@ private:
 class Canvas : public Component {
 public:
     int SortOrder() const { return _sortOrder; }
-    void SetSortOrder(int order) { _sortOrder = order; }
+    void SetSortOrder(int order);
 
     // Screen pixels per canvas unit.
     float ScaleFactor() const;
@@ -54,15 +67,44 @@ public:
 
     // Places the object over the screen with the scale factor; the layout pass calls it.
     void Apply();
+    // The screen, the parent or the object itself has moved since the last Apply, so that
+    // it would place the object differently.
+    bool PlacementStale() const;
     // Creation order among canvases, the tie-break of equal sort orders.
     uint64_t Serial() const { return _serial; }
 
     void OnCreated() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
 
 private:
+    // What the last Apply saw and wrote.
+    struct Placement {
+        Vec2 screen;
+        bool hasParent = false;
+        Vec3 parentPosition, parentScale;
+        Quat parentRotation;
+        Vec3 localPosition, localScale;
+        Quat localRotation;
+        bool operator==(const Placement&) const = default;
+    };
+    Placement Current() const;
+
+    // The scale factor and what it was worked out from.
+    struct Factor {
+        uint64_t scalerChanges = ~uint64_t(0);
+        Vec2 screen;
+        Ref<const UiScaler> scaler;
+        bool hadScaler = false, scalerEnabled = false;
+        float value = 1;
+    };
+
     int _sortOrder = 0;
     uint64_t _serial = 0;
     UiRect* _rect = nullptr;
+    mutable Factor _factor;
+    Placement _applied;
+    bool _placed = false;
 };
 
 }  // namespace eng

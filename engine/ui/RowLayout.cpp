@@ -6,6 +6,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiRect.h"
+#include "engine/ui/UiSystem.h"
 
 namespace eng {
 
@@ -18,6 +19,42 @@ Vec2 Preferred(UiRect& child) {
 }
 
 }  // namespace
+
+// While enabled the row is arranged in every pass anyway; a disabled one keeps its places.
+void RowLayout::SetPadding(const UiPadding& p) {
+    _padding = p;
+    MarkLayoutDirty(*this);
+}
+
+void RowLayout::SetSpacing(float s) {
+    _spacing = s;
+    MarkLayoutDirty(*this);
+}
+
+void RowLayout::SetChildAlignment(UiAlign a) {
+    _align = a;
+    MarkLayoutDirty(*this);
+}
+
+void RowLayout::SetControlChildSize(bool width, bool height) {
+    _controlWidth = width;
+    _controlHeight = height;
+    MarkLayoutDirty(*this);
+}
+
+void RowLayout::SetChildForceExpand(bool width, bool height) {
+    _expandWidth = width;
+    _expandHeight = height;
+    MarkLayoutDirty(*this);
+}
+
+void RowLayout::OnEnabled() {
+    MarkLayoutDirty(*this);
+}
+
+void RowLayout::OnDisabled() {
+    MarkLayoutDirty(*this);
+}
 
 void RowLayout::Arrange() {
     UiRect* self = Owner().GetComponent<UiRect>();

@@ -28,26 +28,23 @@ struct UiPadding {
 class RowLayout : public Component {
 public:
     UiPadding Padding() const { return _padding; }
-    void SetPadding(const UiPadding& p) { _padding = p; }
+    void SetPadding(const UiPadding& p);
     float Spacing() const { return _spacing; }
-    void SetSpacing(float s) { _spacing = s; }
+    void SetSpacing(float s);
     UiAlign ChildAlignment() const { return _align; }
-    void SetChildAlignment(UiAlign a) { _align = a; }
+    void SetChildAlignment(UiAlign a);
     bool ControlWidth() const { return _controlWidth; }
     bool ControlHeight() const { return _controlHeight; }
-    void SetControlChildSize(bool width, bool height) {
-        _controlWidth = width;
-        _controlHeight = height;
-    }
+    void SetControlChildSize(bool width, bool height);
     bool ExpandWidth() const { return _expandWidth; }
     bool ExpandHeight() const { return _expandHeight; }
-    void SetChildForceExpand(bool width, bool height) {
-        _expandWidth = width;
-        _expandHeight = height;
-    }
+    void SetChildForceExpand(bool width, bool height);
 
     // Places the children now (the layout pass calls it).
     void Arrange();
+
+    void OnEnabled() override;
+    void OnDisabled() override;
 
 private:
     UiPadding _padding;

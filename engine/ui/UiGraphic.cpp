@@ -4,12 +4,28 @@
 #include <cmath>
 
 #include "engine/core/SceneObject.h"
+#include "engine/ui/UiSystem.h"
 
 namespace eng {
 
 void UiGraphic::OnCreated() {
     UiRect* r = Owner().GetComponent<UiRect>();
     _rect = r ? r : &Owner().AddComponent<UiRect>();
+    MarkInterfaceChanged(*this);
+}
+
+// Hit tests read which graphics are enabled raycast targets.
+void UiGraphic::OnEnabled() {
+    MarkInterfaceChanged(*this);
+}
+
+void UiGraphic::OnDisabled() {
+    MarkInterfaceChanged(*this);
+}
+
+void UiGraphic::SetRaycastTarget(bool on) {
+    if (on != _raycastTarget) MarkInterfaceChanged(*this);
+    _raycastTarget = on;
 }
 
 UiRect& UiGraphic::Rect() const {

@@ -34,13 +34,15 @@ public:
     Rgba Tint() const { return _tint; }
     void SetTint(const Rgba& c) { _tint = c; }
     bool RaycastTarget() const { return _raycastTarget; }
-    void SetRaycastTarget(bool on) { _raycastTarget = on; }
+    void SetRaycastTarget(bool on);
 
     UiRect& Rect() const;
 
     virtual void CollectDraws(const UiDrawContext& ctx) = 0;
 
     void OnCreated() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
 
 protected:
     explicit UiGraphic(bool raycastTarget) : _raycastTarget(raycastTarget) {}

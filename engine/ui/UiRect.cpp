@@ -6,6 +6,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UiSystem.h"
 
 namespace eng {
 
@@ -19,31 +20,48 @@ bool Finite(Vec2 v) {
 
 void UiRect::OnCreated() {
     Apply();
+    MarkLayoutDirty(*this);
+}
+
+// Whether the element takes part in the layout pass.
+void UiRect::OnEnabled() {
+    MarkLayoutDirty(*this);
+}
+
+void UiRect::OnDisabled() {
+    MarkLayoutDirty(*this);
+}
+
+// A change of size, anchors or pivot moves the children; a new anchored position moves only
+// the element, which Apply places at once.
+void UiRect::Reshaped() {
+    Apply();
+    MarkLayoutDirty(*this);
 }
 
 void UiRect::SetAnchorMin(Vec2 a) {
     if (!Finite(a)) return;
     _anchorMin = a;
-    Apply();
+    Reshaped();
 }
 
 void UiRect::SetAnchorMax(Vec2 a) {
     if (!Finite(a)) return;
     _anchorMax = a;
-    Apply();
+    Reshaped();
 }
 
 void UiRect::SetAnchors(Vec2 min, Vec2 max) {
     if (!Finite(min) || !Finite(max)) return;
     _anchorMin = min;
     _anchorMax = max;
-    Apply();
+    Reshaped();
 }
 
 void UiRect::SetPivot(Vec2 p) {
     if (!Finite(p)) return;
     _pivot = p;
-    Apply();
+    Reshaped();
 }
 
 void UiRect::SetAnchoredPosition(Vec2 p) {
@@ -55,7 +73,7 @@ void UiRect::SetAnchoredPosition(Vec2 p) {
 void UiRect::SetSizeDelta(Vec2 d) {
     if (!Finite(d)) return;
     _sizeDelta = d;
-    Apply();
+    Reshaped();
 }
 
 void UiRect::SetSize(Vec2 size) {
@@ -69,7 +87,7 @@ void UiRect::SetOffsets(Vec2 offsetMin, Vec2 offsetMax) {
     // offsetMin = pos - size * pivot, offsetMax = pos + size * (1 - pivot), with size the delta.
     _sizeDelta = offsetMax - offsetMin;
     _anchoredPosition = {offsetMin.x + _sizeDelta.x * _pivot.x, offsetMin.y + _sizeDelta.y * _pivot.y};
-    Apply();
+    Reshaped();
 }
 
 void UiRect::Stretch(float margin) {
@@ -82,10 +100,27 @@ void UiRect::SetAlpha(float a) {
     if (std::isfinite(a)) _alpha = std::clamp(a, 0.0f, 1.0f);
 }
 
+UiRect::UiRect() {
+    ++s_made;
+}
+
+const UiRect* UiRect::ParentUiRect() const {
+    const Transform* parent = GetTransform().Parent();
+    if (!parent) return nullptr;
+    if (parent == _parentFor && _parentMade == s_made) {
+        // Gone only when destroyed; then the parent may have another.
+        if (const UiRect* r = _parentRect.Get(); r || !_parentHasRect) return r;
+    }
+    UiRect* r = parent->Owner().GetComponent<UiRect>();
+    _parentFor = parent;
+    _parentMade = s_made;
+    _parentRect = r;
+    _parentHasRect = r != nullptr;
+    return r;
+}
+
 UiBox UiRect::ParentRect() const {
-    Transform* parent = GetTransform().Parent();
-    if (!parent) return {};
-    const UiRect* p = parent->Owner().GetComponent<UiRect>();
+    const UiRect* p = ParentUiRect();
     return p ? p->LocalRect() : UiBox{};
 }
 

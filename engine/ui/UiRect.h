@@ -14,8 +14,10 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
 #include "engine/math/Quat.h"
 #include "engine/math/Vec3.h"
 #include "engine/ui/UiTypes.h"
@@ -26,6 +28,8 @@ class Canvas;
 
 class UiRect : public Component {
 public:
+    UiRect();
+
     Vec2 AnchorMin() const { return _anchorMin; }
     Vec2 AnchorMax() const { return _anchorMax; }
     void SetAnchorMin(Vec2 a);
@@ -91,9 +95,15 @@ public:
     void Apply();
 
     void OnCreated() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
 
 private:
     friend class Canvas;
+    void Reshaped();
+    // The rect of the parent object, found once per parent while no rect has been made since.
+    const UiRect* ParentUiRect() const;
+
     Vec2 _anchorMin{0.5f, 0.5f};
     Vec2 _anchorMax{0.5f, 0.5f};
     Vec2 _pivot{0.5f, 0.5f};
@@ -102,6 +112,12 @@ private:
     float _alpha = 1;
     bool _ignoreLayout = false;
     Canvas* _drivenBy = nullptr;  // the canvas on this object sizes it to the screen
+    // Every new rect counts here, since it may be the first one of some element's parent.
+    static inline uint64_t s_made = 0;
+    mutable const Transform* _parentFor = nullptr;
+    mutable uint64_t _parentMade = 0;
+    mutable Ref<UiRect> _parentRect;
+    mutable bool _parentHasRect = false;
 };
 
 }  // namespace eng

@@ -25,32 +25,24 @@ bool Usable(const Component* c) {
     return c && c->ActiveAndEnabled() && !c->IsDestroyPending();
 }
 
-// Depth first from a canvas's object through active objects, not into nested canvases.
-template <class Fn>
-void Walk(SceneObject& obj, float alpha, bool isRoot, Fn& fn) {
-    if (!Live(obj)) return;
-    if (!isRoot && obj.GetComponent<Canvas>()) return;
-    if (const UiRect* r = obj.GetComponent<UiRect>()) alpha *= r->Alpha();
-    fn(obj, alpha);
-    // By index: a visit may not add children, but reading the size each pass keeps it safe.
-    const auto& children = obj.GetTransform().Children();
-    for (size_t i = 0; i < children.size(); ++i) Walk(children[i]->Owner(), alpha, false, fn);
+// Whether component `i` has the kind that `bits` records; past the record's bits, asked of
+// the component itself.
+template <class T>
+bool Is(uint32_t bits, size_t i, const Component* c) {
+    return i < 32 ? (bits >> i & 1u) != 0 : dynamic_cast<const T*>(c) != nullptr;
 }
 
-bool StopsPointer(const SceneObject& obj, Vec2 screen) {
-    bool target = false;
-    for (const auto& c : obj.Components()) {
-        if (!Usable(c.get())) continue;
-        if (auto* g = dynamic_cast<const UiGraphic*>(c.get()); g && g->RaycastTarget()) target = true;
-        if (dynamic_cast<const Button*>(c.get())) target = true;
-        if (target) break;
-    }
-    if (!target) return false;
-    const UiRect* r = obj.GetComponent<UiRect>();
-    return r && r->ContainsScreenPoint(screen);
-}
+constexpr size_t kForgetAt = 4096;  // kept records, counting those of destroyed objects
 
 }  // namespace
+
+void MarkLayoutDirty(const Component& c) {
+    if (UiSystem* ui = c.GetWorld().FindSystem<UiSystem>()) ui->MarkLayoutDirty();
+}
+
+void MarkInterfaceChanged(const Component& c) {
+    if (UiSystem* ui = c.GetWorld().FindSystem<UiSystem>()) ui->MarkChanged();
+}
 
 UiSystem::UiSystem(World& world) : _world(world) {
     _canvases.reserve(8);
@@ -64,9 +56,78 @@ UiSystem::UiSystem(World& world) : _world(world) {
     input.Subscribe(FingerEvent::Up, [this](const Finger& f) { OnFingerUp(f); });
 }
 
+const UiSystem::ObjectInfo& UiSystem::Info(const SceneObject& obj) {
+    const auto& comps = obj.Components();
+    auto fill = [&](ObjectInfo& info) {
+        info = ObjectInfo{};
+        info.objectId = obj.Id();
+        info.count = uint32_t(comps.size());
+        for (size_t i = 0; i < comps.size(); ++i) {
+            Component* c = comps[i].get();
+            if (i < ObjectInfo::kMaxComponents) info.componentIds[i] = c->Id();
+            if (!info.rect) info.rect = dynamic_cast<UiRect*>(c);
+            if (!info.canvas) info.canvas = dynamic_cast<Canvas*>(c);
+            if (!info.row) info.row = dynamic_cast<RowLayout*>(c);
+            if (i >= 32) continue;
+            if (dynamic_cast<UiGraphic*>(c)) info.graphics |= 1u << i;
+            if (dynamic_cast<Button*>(c)) info.buttons |= 1u << i;
+            if (dynamic_cast<PointerHandler*>(c)) info.handlers |= 1u << i;
+        }
+    };
+    if (comps.size() > ObjectInfo::kMaxComponents) {
+        fill(_uncached);
+        return _uncached;
+    }
+    auto it = _info.find(&obj);
+    if (it != _info.end()) {
+        ObjectInfo& info = it->second;
+        bool same = info.objectId == obj.Id() && info.count == comps.size();
+        for (size_t i = 0; same && i < comps.size(); ++i) same = info.componentIds[i] == comps[i]->Id();
+        if (!same) fill(info);
+        return info;
+    }
+    // Records of destroyed objects are never looked up again; forget them all now and then.
+    if (_info.size() >= kForgetAt) _info.clear();
+    ObjectInfo& info = _info[&obj];
+    fill(info);
+    return info;
+}
+
+// Depth first from a canvas's object through active objects, not into nested canvases.
+template <class Fn>
+void UiSystem::Walk(SceneObject& obj, float alpha, bool isRoot, Fn& fn) {
+    if (!Live(obj)) return;
+    {
+        // The record may be rewritten by the walk below; it is not used after the visit.
+        const ObjectInfo& info = Info(obj);
+        if (!isRoot && info.canvas) return;
+        if (const UiRect* r = info.rect) alpha *= r->Alpha();
+        fn(obj, info, alpha);
+    }
+    // By index: a visit may not add children, but reading the size each pass keeps it safe.
+    const auto& children = obj.GetTransform().Children();
+    for (size_t i = 0; i < children.size(); ++i) Walk(children[i]->Owner(), alpha, false, fn);
+}
+
+bool UiSystem::StopsPointer(const SceneObject& obj, const ObjectInfo& info, Vec2 screen) const {
+    const auto& comps = obj.Components();
+    if (info.graphics == 0 && info.buttons == 0 && comps.size() <= 32) return false;
+    bool target = false;
+    for (size_t i = 0; i < comps.size(); ++i) {
+        const Component* c = comps[i].get();
+        if (!Usable(c)) continue;
+        if (Is<UiGraphic>(info.graphics, i, c) && static_cast<const UiGraphic*>(c)->RaycastTarget())
+            target = true;
+        if (Is<Button>(info.buttons, i, c)) target = true;
+        if (target) break;
+    }
+    return target && info.rect && info.rect->ContainsScreenPoint(screen);
+}
+
 void UiSystem::Register(Canvas& canvas) {
     _canvases.emplace_back(&canvas);
     _layoutFrame = UINT64_MAX;
+    _layoutDirty = true;
 }
 
 size_t UiSystem::CanvasCount() const {
@@ -90,9 +151,15 @@ void UiSystem::SortCanvases() {
 
 void UiSystem::Layout() {
     SortCanvases();
-    auto visit = [](SceneObject& obj, float) {
-        if (UiRect* r = obj.GetComponent<UiRect>()) r->Apply();
-        if (RowLayout* row = obj.GetComponent<RowLayout>(); Usable(row)) row->Arrange();
+    // A row is arranged in every pass while it is enabled: what it reads (its children's
+    // text widths among them) has no change mark of its own.
+    bool rowArranged = false;
+    auto visit = [&rowArranged](SceneObject&, const ObjectInfo& info, float) {
+        if (UiRect* r = info.rect) r->Apply();
+        if (RowLayout* row = info.row; Usable(row)) {
+            row->Arrange();
+            rowArranged = true;
+        }
     };
     for (const Ref<Canvas>& c : _canvases) {
         Canvas* canvas = c.Get();
@@ -101,17 +168,33 @@ void UiSystem::Layout() {
         Walk(canvas->Owner(), 1.0f, true, visit);
     }
     _layoutFrame = _world.Clock().frameCount;
+    // Marks made by the pass itself (a row sizing its children) are laid out already.
+    _layoutDirty = rowArranged;
+}
+
+bool UiSystem::LayoutNeeded() const {
+    if (_layoutDirty) return true;
+    for (const Ref<Canvas>& c : _canvases) {
+        const Canvas* canvas = c.Get();
+        if (!canvas) return true;  // the list needs its sweep
+        if (Usable(canvas) && canvas->PlacementStale()) return true;
+    }
+    return false;
 }
 
 void UiSystem::LayoutIfStale() {
-    if (_layoutFrame != _world.Clock().frameCount) Layout();
+    if (_layoutFrame == _world.Clock().frameCount) return;
+    if (LayoutNeeded())
+        Layout();
+    else
+        _layoutFrame = _world.Clock().frameCount;
 }
 
 SceneObject* UiSystem::HitTest(Vec2 screen) {
     LayoutIfStale();
     SceneObject* found = nullptr;
-    auto visit = [&](SceneObject& obj, float) {
-        if (StopsPointer(obj, screen)) found = &obj;
+    auto visit = [&](SceneObject& obj, const ObjectInfo& info, float) {
+        if (StopsPointer(obj, info, screen)) found = &obj;
     };
     // From the top canvas down; within one, the last hit in drawing order is on top.
     for (size_t i = _canvases.size(); i-- > 0;) {
@@ -123,12 +206,34 @@ SceneObject* UiSystem::HitTest(Vec2 screen) {
     return nullptr;
 }
 
+bool UiSystem::IsOverInterface(Vec2 screen) {
+    SceneObject* hit = HitTest(screen);
+    _shared.frame = _world.Clock().frameCount;
+    _shared.changes = _changes;
+    _shared.point = screen;
+    _shared.found = hit != nullptr;
+    _shared.hit = hit;
+    return hit != nullptr;
+}
+
+SceneObject* UiSystem::FingerHit(Vec2 screen) {
+    const SharedHit& s = _shared;
+    if (s.frame == _world.Clock().frameCount && s.changes == _changes && s.point == screen) {
+        SceneObject* hit = s.hit.Get();
+        if (!s.found) return nullptr;
+        if (hit && Live(*hit)) return hit;
+    }
+    return HitTest(screen);
+}
+
 SceneObject* UiSystem::HandlerFor(SceneObject* hit) {
     for (SceneObject* o = hit; o;
          o = o->GetTransform().Parent() ? &o->GetTransform().Parent()->Owner() : nullptr) {
-        for (const auto& c : o->Components())
-            if (Usable(c.get()) && dynamic_cast<PointerHandler*>(c.get())) return o;
-        if (o->GetComponent<Canvas>()) break;
+        const ObjectInfo& info = Info(*o);
+        const auto& comps = o->Components();
+        for (size_t i = 0; i < comps.size(); ++i)
+            if (Usable(comps[i].get()) && Is<PointerHandler>(info.handlers, i, comps[i].get())) return o;
+        if (info.canvas) break;
     }
     return nullptr;
 }
@@ -175,7 +280,7 @@ void UiSystem::OnFingerDown(const Finger& f) {
         _presses.push_back({});
         p = &_presses.back();
     }
-    SceneObject* target = HandlerFor(HitTest(f.screenPosition));
+    SceneObject* target = HandlerFor(FingerHit(f.screenPosition));
     *p = {f.id, target, target, f.screenPosition};
     PointerEvent e{f.id, f.screenPosition, f.screenPosition};
     Send(target, Event::Enter, e);
@@ -185,7 +290,7 @@ void UiSystem::OnFingerDown(const Finger& f) {
 void UiSystem::OnFingerUpdate(const Finger& f) {
     Press* p = FindPress(f.id);
     if (!p) return;
-    SceneObject* target = HandlerFor(HitTest(f.screenPosition));
+    SceneObject* target = HandlerFor(FingerHit(f.screenPosition));
     if (p->hovered == target) return;
     PointerEvent e{f.id, f.screenPosition, p->pressPosition};
     SceneObject* old = p->hovered.Get();
@@ -202,7 +307,7 @@ void UiSystem::OnFingerUp(const Finger& f) {
     std::erase_if(_presses, [&](const Press& q) { return q.fingerId == f.id; });
     PointerEvent e{f.id, f.screenPosition, press.pressPosition};
     SceneObject* pressed = press.pressed.Get();
-    SceneObject* under = HandlerFor(HitTest(f.screenPosition));
+    SceneObject* under = HandlerFor(FingerHit(f.screenPosition));
     Send(pressed, Event::Up, e);
     if (pressed && under == pressed) Send(pressed, Event::Click, e);
     Send(press.hovered.Get(), Event::Exit, e);
@@ -223,16 +328,22 @@ TextureId UiSystem::AtlasTexture(FontAtlas& atlas) {
 }
 
 void UiSystem::CollectDraws(DrawList& out) {
-    Layout();
+    if (LayoutNeeded())
+        Layout();
+    else
+        _layoutFrame = _world.Clock().frameCount;
     for (const Ref<Canvas>& c : _canvases) {
         Canvas* canvas = c.Get();
         if (!Usable(canvas)) continue;
         UiDrawContext ctx{out, *this, 1.0f, canvas->SortOrder()};
-        auto visit = [&ctx](SceneObject& obj, float alpha) {
+        auto visit = [&ctx](SceneObject& obj, const ObjectInfo& info, float alpha) {
             if (alpha <= 0) return;
             ctx.alpha = alpha;
-            for (const auto& comp : obj.Components())
-                if (auto* g = dynamic_cast<UiGraphic*>(comp.get()); g && Usable(g)) g->CollectDraws(ctx);
+            const uint32_t graphics = info.graphics;
+            const auto& comps = obj.Components();
+            for (size_t i = 0; i < comps.size(); ++i)
+                if (Component* comp = comps[i].get(); Is<UiGraphic>(graphics, i, comp) && Usable(comp))
+                    static_cast<UiGraphic*>(comp)->CollectDraws(ctx);
         };
         Walk(canvas->Owner(), 1.0f, true, visit);
     }

@@ -3,6 +3,7 @@
 
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -48,9 +49,17 @@ struct MadeSoundList {
     }
 };
 
-}  // namespace
+// The list MakeSoundListAhead began, for the folder it was made from.
+struct AheadList {
+    std::filesystem::path contentDir;
+    SoundManager::PendingSoundList pending;
+};
+std::optional<AheadList>& Ahead() {
+    static std::optional<AheadList> ahead;
+    return ahead;
+}
 
-SoundManager::PendingSoundList SoundListInBackground(const std::filesystem::path& contentDir) {
+SoundManager::PendingSoundList StartSoundList(const std::filesystem::path& contentDir) {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
     // A WebAssembly build without threads makes the list at once: waiting for the work would
     // never end.
@@ -66,6 +75,22 @@ SoundManager::PendingSoundList SoundListInBackground(const std::filesystem::path
     }
     return [made] { return made->get().Take(); };
 #endif
+}
+
+}  // namespace
+
+SoundManager::PendingSoundList SoundListInBackground(const std::filesystem::path& contentDir) {
+    std::optional<AheadList>& ahead = Ahead();
+    if (ahead && ahead->contentDir == contentDir) {
+        SoundManager::PendingSoundList pending = std::move(ahead->pending);
+        ahead.reset();
+        return pending;
+    }
+    return StartSoundList(contentDir);
+}
+
+void MakeSoundListAhead(const std::filesystem::path& contentDir) {
+    Ahead() = AheadList{contentDir, StartSoundList(contentDir)};
 }
 
 }  // namespace korvo

@@ -16,5 +16,9 @@ std::vector<SoundClipEntry> LoadSoundList(const std::filesystem::path& contentDi
 // LoadSoundList on a worker thread, begun at once, so that the synthesiser does not hold up the
 // first frames. Its log lines are written by the thread that takes the list, when it takes it.
 SoundManager::PendingSoundList SoundListInBackground(const std::filesystem::path& contentDir);
+// Begins that work now, before the game's world exists (while a window opens, say): the next
+// SoundListInBackground for the same folder takes it over instead of starting again. A second
+// call replaces a list nobody took.
+void MakeSoundListAhead(const std::filesystem::path& contentDir);
 
 }  // namespace korvo

@@ -40,8 +40,9 @@ eng::Image Gear(int size) {
 
 void EnsureTextures(eng::World& world) {
     auto& textures = world.System<eng::TextureLibrary>();
-    if (!textures.Find(kDisc)) textures.Add(kDisc, Disc(128));
-    if (!textures.Find(kGear)) textures.Add(kGear, Gear(128));
+    // Painted when first drawn, which is not before a level shows its HUD.
+    if (!textures.Find(kDisc)) textures.AddPaintedOnUse(kDisc, [] { return Disc(128); });
+    if (!textures.Find(kGear)) textures.AddPaintedOnUse(kGear, [] { return Gear(128); });
 }
 
 }  // namespace scenes::HudLook

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -95,9 +96,20 @@ bool SdlPlatform::Open(std::string& error) {
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     // A GLES context through EGL where the system offers both; touches are not doubled as mouse.
     SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+    // On X11, straight to EGL: SDL would otherwise load the GLX driver and make a context there
+    // first, only to find it wants EGL for ES and load the driver again.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // Nothing in the game takes typed text, so X11's input method need not parse the locale's
+    // compose table (thousands of lines, read at every start) unless the player names one.
+    // For the same reason nothing needs D-Bus (screen saver left alone, no input method), and
+    // without a session bus to name, D-Bus would try to start one: a program run per start.
+    if (!_config.offscreen) {
+        ::setenv("XCOMPOSEFILE", "/dev/null", 0);
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string(_config.offscreen ? "no offscreen video: " : "no display: ") + SDL_GetError();
         return false;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "app/DebugPanel.h"
 #include "app/DisplayRun.h"
 #include "app/Game.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
@@ -160,6 +162,33 @@ TEST_F(FrontEnd, ScreenshotIsTakenAtTheFrameOrAtTheEndWithAWarning) {
         EXPECT_EQ(log.Count(eng::LogLevel::Info, "Screenshot: " + options.screenshot), 1);
         EXPECT_EQ(log.Count(eng::LogLevel::Warning, "before --at"), c.warns ? 1 : 0);
     }
+}
+
+// Nobody hears an offscreen run: its sound stays on the engine's silent backend unless the
+// caller configured OpenAL, which then plays it.
+TEST_F(FrontEnd, OffscreenSoundGoesThroughOpenALOnlyWhenOpenALIsConfigured) {
+    const char* was = std::getenv("ALSOFT_DRIVERS");
+    const std::string saved = was ? was : "";
+    for (const char* drivers : {static_cast<const char*>(nullptr), "null"}) {
+        SCOPED_TRACE(drivers ? drivers : "not configured");
+        if (drivers)
+            ::setenv("ALSOFT_DRIVERS", drivers, 1);
+        else
+            ::unsetenv("ALSOFT_DRIVERS");
+        options.frames = 3;
+        bool silent = false;
+        bt::RunHooks hooks;
+        hooks.started = [&](eng::World& world) {
+            silent = world.System<eng::AudioSystem>().Recorder() != nullptr;
+        };
+        bt::RunSummary s;
+        ASSERT_EQ(bt::RunWithDisplay(options, s, hooks), 0);
+        EXPECT_EQ(silent, drivers == nullptr);
+    }
+    if (was)
+        ::setenv("ALSOFT_DRIVERS", saved.c_str(), 1);
+    else
+        ::unsetenv("ALSOFT_DRIVERS");
 }
 
 // The panel draws over the presented frame, and screenshots and read-backs leave it out.

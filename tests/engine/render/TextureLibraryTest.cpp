@@ -44,7 +44,7 @@ std::string TinyTga() {
     return h + px;
 }
 
-TEST_F(TextureLibraryTest, BuiltInsArePaintedAtStart) {
+TEST_F(TextureLibraryTest, BuiltInsAreThereFromTheStart) {
     for (std::string_view name : {Textures::kWhite, Textures::kBall, Textures::kDots, Textures::kRainbow,
                                   Textures::kParticle, Textures::kSpark, Textures::kBurst, Textures::kHand,
                                   Textures::kStar, Textures::kRing, Textures::kTrack, Textures::kGradient}) {
@@ -63,6 +63,39 @@ TEST_F(TextureLibraryTest, BuiltInsArePaintedAtStart) {
     EXPECT_EQ(lib.Lookup(lib.Find(Textures::kDots))->wrap, TextureWrap::Repeat);
     const Image& rainbow = lib.Lookup(lib.Find(Textures::kRainbow))->image;
     EXPECT_NE(rainbow.Pixel(0, 0), rainbow.Pixel(rainbow.width / 2, 0));
+}
+
+// Painted on use: not by finding the name, once at the first lookup; a picture replaced
+// before anyone looked is never painted, and an invalid one shows the fallback.
+TEST_F(TextureLibraryTest, APicturePaintedOnUseIsPaintedOnceAtItsFirstLookup) {
+    LogCapture cap;
+    int painted = 0, replacedPainted = 0, badPainted = 0;
+    TextureId id = lib.AddPaintedOnUse("later", [&] {
+        ++painted;
+        return Image(3, 2, Rgba::White());
+    });
+    TextureId replaced = lib.AddPaintedOnUse("replaced", [&] {
+        ++replacedPainted;
+        return Image(1, 1);
+    });
+    TextureId bad = lib.AddPaintedOnUse("bad", [&] {
+        ++badPainted;
+        return Image{};
+    });
+    EXPECT_EQ(lib.Find("later"), id);
+    EXPECT_EQ(painted, 0);
+    EXPECT_EQ(lib.Add("replaced", Image(5, 5, Rgba::Black())), replaced);
+
+    ASSERT_EQ(lib.Lookup(id)->image.width, 3);
+    EXPECT_EQ(lib.Lookup(id)->image.Pixel(2, 1), Rgba::White());
+    EXPECT_EQ(lib.Lookup(replaced)->image.width, 5);
+    EXPECT_TRUE(lib.Lookup(bad)->isFallback);
+    EXPECT_TRUE(lib.Lookup(bad)->isFallback);
+    EXPECT_EQ(painted, 1);
+    EXPECT_EQ(replacedPainted, 0);
+    EXPECT_EQ(badPainted, 1);
+    EXPECT_EQ(cap.Count(LogLevel::Warning, "'bad'"), 1);
+    EXPECT_FALSE(lib.Lookup(id)->isFallback);
 }
 
 TEST_F(TextureLibraryTest, LoadsAnImageFileBottomRowFirst) {

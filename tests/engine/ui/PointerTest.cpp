@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/input/TouchInput.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiImage.h"
 #include "tests/engine/ui/UiTestUtil.h"
@@ -11,6 +13,7 @@
 namespace eng {
 namespace {
 
+using test::kDt;
 using test::MakeCanvas;
 using test::MakeRect;
 
@@ -209,6 +212,104 @@ TEST_F(PointerTest, PressedButtonTintsItsImage) {
     EXPECT_EQ(img->Tint(), Rgba::White());
     b.SetInteractable(false);
     EXPECT_EQ(img->Tint(), Rgba(1, 1, 1, 0.25f));
+}
+
+// The layout pass runs only after a change mark, a finger's answer is kept for its frame, and
+// rects and canvases keep what they found between frames: a held finger must still see, the
+// frame after, each kind of change that moves, hides or shows what is under it.
+TEST(PointerChangeTest, AHeldFingerSeesTheNextFrameWhatChangedUnderIt) {
+    // The scene: a holder (500 x 500 at the bottom left) that the panel fills, a bare rect
+    // over 600..800, and an object without a rect at the centre that a filling image is under.
+    struct Scene {
+        Canvas& canvas;
+        UiRect& holder;
+        UiImage& panel;
+        UiRect& bare;
+        SceneObject& loose;
+    };
+    struct Case {
+        const char* name;
+        Vec2 finger;
+        bool overBefore;
+        std::function<void(World&, Scene&)> change;
+    };
+    const Case cases[] = {
+        {"the holder shrinks",
+         {400, 400},
+         true,
+         [](World&, Scene& s) {
+             s.holder.SetSizeDelta({300, 300});
+         }},
+        {"the screen shrinks",
+         {400, 400},
+         true,
+         [](World& w, Scene&) { Camera::SetScreenSize(w, 540, 960); }},
+        {"the scaler's reference grows",
+         {400, 400},
+         true,
+         [](World&, Scene& s) {
+             s.canvas.Owner().GetComponent<UiScaler>()->SetReferenceResolution({2160, 3840});
+         }},
+        {"the holder is scaled down",
+         {400, 400},
+         true,
+         [](World&, Scene& s) {
+             s.holder.GetTransform().SetLocalScale({0.5f, 0.5f, 1});
+         }},
+        {"the panel stops being a target",
+         {400, 400},
+         true,
+         [](World&, Scene& s) { s.panel.SetRaycastTarget(false); }},
+        {"the panel is hidden", {400, 400}, true, [](World&, Scene& s) { s.panel.Owner().SetActive(false); }},
+        {"the bare rect becomes a button",
+         {700, 700},
+         false,
+         [](World&, Scene& s) { s.bare.Owner().AddComponent<Button>(); }},
+        {"the loose object gets a rect",
+         {560, 980},
+         false,
+         [](World&, Scene& s) {
+             s.loose.AddComponent<UiRect>().SetSizeDelta({100, 100});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        TouchInput& input = world.System<TouchInput>();
+        Canvas& canvas = MakeCanvas(world);
+        UiRect& holder = MakeRect(world, canvas.GetTransform(), {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {500, 500}});
+        SceneObject& panelObj = world.CreateObject("Panel", &holder.GetTransform());
+        panelObj.AddComponent<UiRect>().Stretch();
+        UiImage& panel = panelObj.AddComponent<UiImage>();
+        UiRect& bare =
+            MakeRect(world, canvas.GetTransform(), {{0, 0}, {0, 0}, {0, 0}, {600, 600}, {200, 200}});
+        SceneObject& loose = world.CreateObject("Loose", &canvas.GetTransform());
+        SceneObject& fill = world.CreateObject("Fill", &loose.GetTransform());
+        fill.AddComponent<UiRect>().Stretch();
+        fill.AddComponent<UiImage>();
+        Scene scene{canvas, holder, panel, bare, loose};
+        std::vector<std::string> log;
+        panelObj.AddComponent<Probe>(log, "panel");
+        bare.Owner().AddComponent<Probe>(log, "bare");
+        fill.AddComponent<Probe>(log, "fill");
+
+        input.PushDown(0, c.finger);
+        world.Step(kDt);
+        world.Step(kDt);
+        ASSERT_EQ(input.FindFinger(0)->isOverGui, c.overBefore);
+        log.clear();
+        c.change(world, scene);
+        world.Step(kDt);
+        EXPECT_EQ(input.FindFinger(0)->isOverGui, !c.overBefore);
+        EXPECT_EQ(world.System<UiSystem>().HitTest(c.finger) != nullptr, !c.overBefore);
+        // The pointer routing hears it in the same frame as the touch input; a hidden object
+        // hears nothing.
+        std::vector<std::string> heard{c.overBefore       ? "panel exit"
+                                       : c.finger.x > 600 ? "bare enter"
+                                                          : "fill enter"};
+        if (!panelObj.ActiveSelf()) heard.clear();
+        EXPECT_EQ(log, heard);
+    }
 }
 
 }  // namespace

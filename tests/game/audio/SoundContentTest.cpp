@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "engine/core/Log.h"
@@ -76,6 +78,33 @@ TEST(SoundContent, ABackgroundListMatchesAndLogsWhenTaken) {
         for (const auto& line : cap.Lines()) log.push_back(line.message);
         EXPECT_EQ(log, expectedLog);
     }
+}
+
+// A list begun ahead goes to the first taker of its own folder and to no other; begun again,
+// the newer one replaces it.
+TEST(SoundContent, AListMadeAheadGoesToItsOwnFolder) {
+    const std::filesystem::path root = std::filesystem::path(testing::TempDir()) / "bt-sounds-ahead";
+    auto folder = [&](const char* name, double seconds) {
+        const std::filesystem::path dir = root / name;
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / "sounds.json")
+            << R"({"sampleRate": 8000, "sounds": {"MATCH": {"layers": [{"wave": "sine", "freq": 440, "duration": )"
+            << seconds << "}]}}}";
+        return dir;
+    };
+    const auto shortOne = folder("short", 0.1), longOne = folder("long", 0.4);
+    auto matchSeconds = [](const std::vector<korvo::SoundClipEntry>& list) {
+        for (const auto& e : list)
+            if (e.clipId == SoundClipId::MATCH) return e.clip->Duration();
+        return -1.0;
+    };
+    eng::LogCapture quiet;
+    korvo::MakeSoundListAhead(longOne);
+    korvo::MakeSoundListAhead(shortOne);
+    EXPECT_NEAR(matchSeconds(korvo::SoundListInBackground(longOne)()), 0.4, 0.01);
+    EXPECT_NEAR(matchSeconds(korvo::SoundListInBackground(shortOne)()), 0.1, 0.01);
+    EXPECT_NEAR(matchSeconds(korvo::SoundListInBackground(shortOne)()), 0.1, 0.01);
+    std::filesystem::remove_all(root);
 }
 
 }  // namespace
