@@ -68,6 +68,10 @@ struct DrawItem {
     // Not 0: the item's vertices stay the same while its source gives the same revision, so a
     // backend may keep what it built from them (the track strip, built once in world space).
     uint32_t revision = 0;
+    // Text: a contour around the glyphs, drawn in the same pass, `outlineWidth` wide (world
+    // units; pixels for screen items). Its alpha is multiplied by the text's, so it fades along.
+    Rgba outline{0, 0, 0, 0};
+    float outlineWidth = 0;
 };
 
 // Anything besides drawables that contributes items (the interface's canvas).

@@ -26,6 +26,10 @@ public:
     void SetSize(float size) { _size = size; }
     TextAlign Alignment() const { return _align; }
     void SetAlignment(TextAlign align) { _align = align; }
+    // A contour of `width` local units around the glyphs (width 0: none); it fades with the text.
+    void SetOutline(const Rgba& color, float width);
+    Rgba OutlineColor() const { return _outline; }
+    float OutlineWidth() const { return _outlineWidth; }
 
     void CollectDraw(DrawList& out) override;
 
@@ -34,6 +38,8 @@ private:
     Rgba _color = Rgba::White();
     float _size = 1.0f;
     TextAlign _align = TextAlign::Center;
+    Rgba _outline{0, 0, 0, 0};
+    float _outlineWidth = 0;
 };
 
 }  // namespace eng

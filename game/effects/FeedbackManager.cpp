@@ -44,9 +44,6 @@ eng::SceneObject* FeedbackManager::GenerateTextFeedback(const std::string& feedb
         label->SetColor(textColor);
         label->SetText(feedbackMessage);
     }
-    // The outline's copies take the text and keep their own dark colour.
-    for (eng::Transform* child : text.GetTransform().Children())
-        if (auto* copy = child->Owner().GetComponent<eng::TextLabel>()) copy->SetText(feedbackMessage);
     text.GetTransform().SetLocalPosition(text.GetTransform().LocalPosition() +
                                          PlaceText(feedbackMessage.size()));
     text.SetActive(true);
@@ -125,18 +122,9 @@ eng::ObjectTemplate FeedbackManager::DefaultTextFeedbackTemplate() {
                 auto& label = root.AddComponent<eng::TextLabel>("", TEXT_HEIGHT);
                 label.SetAlignment(eng::TextAlign::Center);
                 label.SetSortingLayer(TEXT_SORTING_LAYER);
-                // A dark outline of eight copies behind it, so that light colours read on the
-                // light track as well as on the dark backdrop.
-                for (int k = 0; k < 8; ++k) {
-                    const float a = float(k) * 0.7853982f;
-                    eng::SceneObject& o = root.GetWorld().CreateObject("Outline", &root.GetTransform());
-                    o.GetTransform().SetLocalPosition(eng::Vec3{std::cos(a), std::sin(a), 0} * OUTLINE_WIDTH);
-                    auto& copy = o.AddComponent<eng::TextLabel>("", TEXT_HEIGHT);
-                    copy.SetAlignment(eng::TextAlign::Center);
-                    copy.SetSortingLayer(TEXT_SORTING_LAYER);
-                    copy.SetSortingOrder(-1);
-                    copy.SetColor(kOutlineColor);
-                }
+                // A dark outline, so that light colours read on the light track as well as on
+                // the dark backdrop.
+                label.SetOutline(kOutlineColor, OUTLINE_WIDTH);
                 root.AddComponent<FloatingText>();
             }};
 }

@@ -1,7 +1,7 @@
 // The praise text's own motion: it pops up in size, rises, fades out over the end of its
 // life and destroys its object. It drives the TextLabel on the same object and starts
 // counting when the object is first active, so the colour and text set before activation
-// are what it fades, with the labels of its children (an outline) in step. Runs on scaled time.
+// are what it fades (its outline with it), with the labels of its children in step. Runs on scaled time.
 #pragma once
 
 #include <vector>

@@ -23,10 +23,8 @@ const eng::Rgba kInk = eng::Rgba::White();
 const eng::Rgba kOutlineInk{0.08f, 0.05f, 0.16f, 1.0f};
 
 void SetAlpha(eng::SceneObject& caption, float a) {
+    // The outline fades with the text.
     if (auto* l = caption.GetComponent<eng::TextLabel>()) l->SetColor({kInk.r, kInk.g, kInk.b, a});
-    for (eng::Transform* child : caption.GetTransform().Children())
-        if (auto* l = child->Owner().GetComponent<eng::TextLabel>())
-            l->SetColor({kOutlineInk.r, kOutlineInk.g, kOutlineInk.b, a});
 }
 }  // namespace
 
@@ -37,14 +35,7 @@ CenteredAimHint& CenteredAimHint::Create(eng::World& world, CustomLevel& level) 
     eng::SceneObject& caption = world.CreateObject("Caption", &obj.GetTransform());
     auto& label = caption.AddComponent<eng::TextLabel>(kText, kLineHeight);
     label.SetSortingLayer(kSortingLayer);
-    for (int k = 0; k < 8; ++k) {
-        const float a = float(k) * 0.7853982f;
-        eng::SceneObject& o = world.CreateObject("Outline", &caption.GetTransform());
-        o.GetTransform().SetLocalPosition(eng::Vec3{std::cos(a), std::sin(a), 0} * kOutline);
-        auto& copy = o.AddComponent<eng::TextLabel>(kText, kLineHeight);
-        copy.SetSortingLayer(kSortingLayer);
-        copy.SetSortingOrder(-1);
-    }
+    label.SetOutline(kOutlineInk, kOutline);
     SetAlpha(caption, 0);
     caption.SetActive(false);
     hint.caption = &caption;

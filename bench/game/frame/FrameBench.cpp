@@ -8,14 +8,17 @@
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "BenchLevel.h"
 #include "bench/common/AllocationCounter.h"
+#include "engine/backend/gles/GlesRenderer.h"
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/core/Log.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/TextLabel.h"
 #include "engine/render/TextureLibrary.h"
 
 namespace {
@@ -152,6 +155,66 @@ void BM_FullScreenRectangle(benchmark::State& state) {
 BENCHMARK(BM_FullScreenRectangle)
     ->ArgName("textured+2blended_4ball")
     ->DenseRange(0, 4)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+
+// Praise-sized outlined text, eight lines down the screen: the outline drawn by the text's own
+// pass (1), or as eight dark copies beneath the text (0), which is how such outlines can also
+// be made and what the one-pass outline saves.
+void BM_OutlinedText(benchmark::State& state) {
+    ::setenv("LP_NUM_THREADS", "0", 0);
+    eng::Log::SetConsoleEnabled(false);
+    eng::SdlPlatformConfig config;
+    config.offscreen = true;
+    config.width = kWidth;
+    config.height = kHeight;
+    std::string error;
+    auto platform = eng::SdlPlatform::Create(config, error);
+    if (!platform) {
+        state.SkipWithError(("no offscreen GL context: " + error).c_str());
+        return;
+    }
+    if (!platform->Renderer().Font().Loaded()) {
+        state.SkipWithError("no font file on this machine");
+        return;
+    }
+    eng::World world;
+    eng::Camera::SetScreenSize(world, kWidth, kHeight);
+    eng::SceneObject& cam = world.CreateObject("Main Camera");
+    cam.SetTag(eng::Camera::kMainCameraTag);
+    cam.GetTransform().SetPosition({0, 0, -10});
+    cam.AddComponent<eng::Camera>();
+    const bool onePass = state.range(0) == 1;
+    const eng::Rgba ink{1.0f, 0.6f, 0.1f, 1}, dark{0.08f, 0.05f, 0.16f, 1};
+    constexpr float kHeightUnits = 2.4f, kOutline = 0.12f;
+    for (int row = 0; row < 8; ++row) {
+        eng::SceneObject& o = world.CreateObject("text");
+        o.GetTransform().SetPosition({0, 14.0f - 4.0f * float(row), 0});
+        auto& label = o.AddComponent<eng::TextLabel>("Fantastic!", kHeightUnits);
+        label.SetColor(ink);
+        if (onePass) {
+            label.SetOutline(dark, kOutline);
+            continue;
+        }
+        for (int k = 0; k < 8; ++k) {
+            const float a = float(k) * 0.7853982f;
+            eng::SceneObject& c = world.CreateObject("copy", &o.GetTransform());
+            c.GetTransform().SetLocalPosition(eng::Vec3{std::cos(a), std::sin(a), 0} * kOutline);
+            auto& copy = c.AddComponent<eng::TextLabel>("Fantastic!", kHeightUnits);
+            copy.SetColor(dark);
+            copy.SetSortingOrder(-1);
+        }
+    }
+    for (auto _ : state) {
+        world.Step(1.0f / 60);
+        platform->Present(world);
+        glFinish();
+    }
+    state.counters["drawCalls"] = double(platform->Renderer().LastFrame().drawCalls);
+}
+BENCHMARK(BM_OutlinedText)
+    ->ArgName("onePass")
+    ->DenseRange(0, 1)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
 

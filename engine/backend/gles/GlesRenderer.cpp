@@ -290,7 +290,7 @@ void GlesRenderer::Flush(const std::vector<BatchVertex>& vertices, const std::ve
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_vertexBufferBytes), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), vertices.data());
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
-    for (GLuint a = 0; a < 4; ++a) glEnableVertexAttribArray(a);
+    for (GLuint a = 0; a < ShadeProgram::kAttributeCount; ++a) glEnableVertexAttribArray(a);
 
     // Screen pixels to clip space, and world units to clip space through the camera (which
     // turns about z only) for static strips.
@@ -364,11 +364,13 @@ void GlesRenderer::Flush(const std::vector<BatchVertex>& vertices, const std::ve
                                   at(offsetof(BatchVertex, r)));
             glVertexAttribPointer(ShadeProgram::kShape, 3, GL_FLOAT, GL_FALSE, stride,
                                   at(offsetof(BatchVertex, sx)));
+            glVertexAttribPointer(ShadeProgram::kOutline, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                                  at(offsetof(BatchVertex, outline)));
             glDrawElements(GL_TRIANGLES, GLsizei(n * 6), GL_UNSIGNED_SHORT, nullptr);
             ++_stats.drawCalls;
         }
     }
-    for (GLuint a = 0; a < 4; ++a) glDisableVertexAttribArray(a);
+    for (GLuint a = 0; a < ShadeProgram::kAttributeCount; ++a) glDisableVertexAttribArray(a);
     glEnable(GL_BLEND);
     if (premultiplied)
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

@@ -105,6 +105,8 @@ bool GlesRenderer::EmitStamp(const DrawList& list, size_t index, const Projectio
         bytes(on.color);
         if (on.kind == DrawKind::Text) {
             Append(key, _font.Revision());
+            bytes(on.outline);
+            Append(key, on.outlineWidth);
             const std::string_view text = list.Text(on);
             Append(key, uint32_t(text.size()));
             key.append(text);
@@ -565,6 +567,21 @@ void GlesRenderer::EmitText(const DrawList& list, const DrawItem& item, const Pr
     float k = item.size.y / SdfFont::kBakePixels;
     float pixelsPerBake = k * proj.scale;
     float aa = std::clamp(0.7f * SdfFont::kAlphaPerPixel / std::max(pixelsPerBake, 1e-3f), 0.01f, 0.5f);
+    // The outline's contour lies `outlineWidth` out from the glyph's, within the field's reach.
+    float band = 0;
+    BatchVertex ink{};
+    if (item.outlineWidth > 0 && item.outline.a > 0) {
+        band = std::clamp(item.outlineWidth / k * SdfFont::kAlphaPerPixel, 0.0f, std::max(0.48f - aa, 0.0f));
+        ink.outline[0] = Byte(item.outline.r);
+        ink.outline[1] = Byte(item.outline.g);
+        ink.outline[2] = Byte(item.outline.b);
+        ink.outline[3] = Byte(item.outline.a * item.color.a);
+    }
+    auto glyphVertex = [&](Vec2 p, Vec2 uv) {
+        BatchVertex v = Vertex(p, uv, item.color, band, 0, aa);
+        for (int c = 0; c < 4; ++c) v.outline[c] = ink.outline[c];
+        return v;
+    };
     float rad = item.rotation * kDegToRad, cs = std::cos(rad), sn = std::sin(rad);
     Vec2 ctr = proj.Point(item.position);
     Vec2 ax = proj.Axis(cs, sn), ay = proj.Axis(-sn, cs);
@@ -595,10 +612,8 @@ void GlesRenderer::EmitText(const DrawList& list, const DrawItem& item, const Pr
             if (g->hasBox) {
                 float x0 = pen + g->left * k, x1 = x0 + g->width * k;
                 float y1 = baseline + g->top * k, y0 = y1 - g->height * k;
-                AddQuad(Vertex(place(x0, y0), g->uv0, item.color, 0, 0, aa),
-                        Vertex(place(x1, y0), {g->uv1.x, g->uv0.y}, item.color, 0, 0, aa),
-                        Vertex(place(x1, y1), g->uv1, item.color, 0, 0, aa),
-                        Vertex(place(x0, y1), {g->uv0.x, g->uv1.y}, item.color, 0, 0, aa));
+                AddQuad(glyphVertex(place(x0, y0), g->uv0), glyphVertex(place(x1, y0), {g->uv1.x, g->uv0.y}),
+                        glyphVertex(place(x1, y1), g->uv1), glyphVertex(place(x0, y1), {g->uv0.x, g->uv1.y}));
             }
             pen += g->advance * k;
         }

@@ -121,17 +121,22 @@ void main() {
 }
 )";
 
+// The outline and the glyph in one pass: the outline is the distance field's wider contour,
+// the glyph lies over it, so each pixel is shaded once whatever the outline.
 const char* const kTextVertex = BT_POSITION R"(
 attribute vec2 a_uv;
 attribute vec4 a_color;
 attribute vec3 a_shape;
+attribute vec4 a_outline;
 varying vec2 v_uv;
 varying vec4 v_color;
-varying float v_soft;
+varying vec4 v_outline;
+varying vec2 v_edges;
 void main() {
     v_uv = a_uv;
     v_color = a_color;
-    v_soft = a_shape.z;
+    v_outline = a_outline;
+    v_edges = vec2(a_shape.z, a_shape.x);
     gl_Position = ClipPosition();
 }
 )";
@@ -140,10 +145,15 @@ const char* const kTextFragment = BT_PRECISION R"(
 uniform sampler2D u_texture;
 varying vec2 v_uv;
 varying vec4 v_color;
-varying float v_soft;
+varying vec4 v_outline;
+varying vec2 v_edges;
 void main() {
     float d = texture2D(u_texture, v_uv).a;
-    gl_FragColor = vec4(v_color.rgb, v_color.a * smoothstep(0.5 - v_soft, 0.5 + v_soft, d));
+    float soft = v_edges.x, width = v_edges.y;
+    float fill = v_color.a * smoothstep(0.5 - soft, 0.5 + soft, d);
+    float line = v_outline.a * smoothstep(0.5 - width - soft, 0.5 - width + soft, d) * (1.0 - fill);
+    float a = fill + line;
+    gl_FragColor = vec4((v_color.rgb * fill + v_outline.rgb * line) / max(a, 1.0 / 1024.0), a);
 }
 )";
 
@@ -213,7 +223,8 @@ bool BuildShadePrograms(ShadePrograms& out, std::string& error) {
                                 {{ShadeProgram::kPosition, "a_position"},
                                  {ShadeProgram::kUv, "a_uv"},
                                  {ShadeProgram::kColor, "a_color"},
-                                 {ShadeProgram::kShape, "a_shape"}},
+                                 {ShadeProgram::kShape, "a_shape"},
+                                 {ShadeProgram::kOutline, "a_outline"}},
                                 error);
         if (!p) {
             DeleteShadePrograms(out);

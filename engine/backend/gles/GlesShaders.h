@@ -19,7 +19,7 @@ enum class ShadeMode : uint8_t {
     Textured = 1,     // texture × colour
     Ball = 2,         // a glossy sphere from the pre-lit ball picture, tinted by the colour
     PaintedBall = 3,  // the same over a texture × colour (the rainbow bubble)
-    Text = 4,         // distance-field glyph: the texture's alpha is the distance to the outline
+    Text = 4,         // distance-field glyph, with an optional outline: the texture's alpha is the distance
 };
 inline constexpr int kShadeModeCount = 5;
 
@@ -27,17 +27,19 @@ struct BatchVertex {
     float x, y;  // screen pixels, origin bottom left (world units for static geometry)
     float u, v;
     uint8_t r, g, b, a;  // straight alpha
-    float sx, sy;        // balls: position in the ball picture, -1..1
-    float edge;          // text: softness of the outline in alpha units
+    float sx, sy;  // balls: position in the ball picture, -1..1; text: x the outline's width in alpha units
+    float edge;    // text: softness of the glyph's edge in alpha units
+    uint8_t outline[4];  // text: the outline's colour, straight alpha (0: none)
 };
-static_assert(sizeof(BatchVertex) == 32);
+static_assert(sizeof(BatchVertex) == 36);
 
 struct ShadeProgram {
     GLuint program = 0;
     GLint toClipX = -1, toClipY = -1;  // uniform vec3 rows: clip x, y = row · (x, y, 1)
     GLint texture = -1;                // sampler on unit 0
     GLint ballPicture = -1;            // sampler on unit 1 (balls)
-    static constexpr GLuint kPosition = 0, kUv = 1, kColor = 2, kShape = 3;
+    static constexpr GLuint kPosition = 0, kUv = 1, kColor = 2, kShape = 3, kOutline = 4;
+    static constexpr GLuint kAttributeCount = 5;
 };
 using ShadePrograms = std::array<ShadeProgram, kShadeModeCount>;
 

@@ -149,7 +149,7 @@ TEST_F(FeedbackManagerTest, TextsWithoutATemplateOrCanvas) {
     EXPECT_EQ(fm.GenerateTextFeedback("Nice!", eng::Rgba::White()), nullptr);
 }
 
-// Merges in a row show one praise at a time, each outlined in dark copies that fade with it.
+// Merges in a row show one praise at a time, each with a dark outline that fades with it.
 TEST_F(FeedbackManagerTest, ANewPraiseReplacesTheLastAndIsOutlined) {
     FeedbackManager& fm = FeedbackManager::CreateDefault(world, {0, 2.5f, 0});
     eng::Ref<eng::SceneObject> first = fm.GenerateTextFeedback("Nice!", eng::Rgba(1, 0.85f, 0.2f, 1));
@@ -158,21 +158,18 @@ TEST_F(FeedbackManagerTest, ANewPraiseReplacesTheLastAndIsOutlined) {
     world.Step(kDt);
     EXPECT_FALSE(first) << "the first praise is still up";
     ASSERT_NE(second, nullptr);
-    int copies = 0;
-    for (eng::Transform* child : second->GetTransform().Children()) {
-        auto* copy = child->Owner().GetComponent<eng::TextLabel>();
-        if (!copy) continue;
-        ++copies;
-        EXPECT_EQ(copy->Text(), "Great!");
-        const eng::Rgba c = copy->Color();
-        EXPECT_LT(std::max({c.r, c.g, c.b}), 0.2f) << "the outline is dark";
-        EXPECT_NEAR(child->LocalPosition().Length(), FeedbackManager::OUTLINE_WIDTH, 1e-5f);
-    }
-    EXPECT_EQ(copies, 8);
-    Run(second->GetComponent<FloatingText>()->lifetime * 0.9f);
-    for (eng::Transform* child : second->GetTransform().Children())
-        EXPECT_NEAR(child->Owner().GetComponent<eng::TextLabel>()->Color().a,
-                    second->GetComponent<eng::TextLabel>()->Color().a, 1e-5f);
+    auto* label = second->GetComponent<eng::TextLabel>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->Text(), "Great!");
+    const eng::Rgba c = label->OutlineColor();
+    EXPECT_LT(std::max({c.r, c.g, c.b}), 0.2f) << "the outline is dark";
+    EXPECT_EQ(c.a, 1.0f);
+    EXPECT_FLOAT_EQ(label->OutlineWidth(), FeedbackManager::OUTLINE_WIDTH);
+    // The draw item carries the outline; its alpha rides on the text's as it fades.
+    const eng::DrawItem* item = world.System<eng::DrawList>().Find(*label);
+    ASSERT_NE(item, nullptr);
+    EXPECT_GT(item->outlineWidth, 0.0f);
+    EXPECT_EQ(item->outline.a, 1.0f);
 }
 
 }  // namespace

@@ -422,6 +422,43 @@ TEST_F(GlesRendererTest, TextLabelDrawsItsGlyphsAndChangesWithItsText) {
     EXPECT_GT(inkIn(left, cx, cy - 40, cx + 100, cy + 40), 0);
 }
 
+// The outline is drawn in the glyphs' own pass: a band of its colour around the ink that
+// leaves the ink as it was, and fades with the text.
+TEST_F(GlesRendererTest, OutlinedTextShowsABandAroundTheInkInTheSamePass) {
+    if (!platform->Renderer().Font().Loaded()) GTEST_SKIP() << "no font file on this machine";
+    SceneObject& obj = world->CreateObject("label");
+    auto& label = obj.AddComponent<TextLabel>("8", 3.0f);
+    label.SetColor(Rgba::White());
+    auto count = [](const Image& img, auto&& test) {
+        int n = 0;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) n += test(img.Pixel(x, y)) ? 1 : 0;
+        return n;
+    };
+    auto ink = [](const Rgba& p) { return p.r > 0.9f && p.g > 0.9f && p.b > 0.9f; };
+    auto red = [](const Rgba& p) { return p.r > 0.6f && p.g < 0.25f && p.b < 0.25f; };
+    const Image plain = Frame();
+    const int plainInk = count(plain, ink);
+    ASSERT_GT(plainInk, 40);
+    EXPECT_EQ(count(plain, red), 0);
+    const int calls = platform->Renderer().LastFrame().drawCalls;
+
+    label.SetOutline({1, 0, 0, 1}, 0.08f);
+    const Image outlined = Frame();
+    const int band = count(outlined, red);
+    EXPECT_GT(band, plainInk / 4) << "a band of the outline's colour";
+    EXPECT_NEAR(count(outlined, ink), plainInk, plainInk / 10) << "the ink stays as it was";
+    EXPECT_EQ(platform->Renderer().LastFrame().drawCalls, calls);
+    label.SetOutline({1, 0, 0, 1}, 0.16f);
+    EXPECT_GT(count(Frame(), red), band * 3 / 2) << "a wider outline";
+
+    label.SetColor({1, 1, 1, 0.3f});
+    EXPECT_EQ(count(Frame(), red), 0) << "the outline fades with the text";
+    label.SetOutline({1, 0, 0, 1}, 0);
+    label.SetColor(Rgba::White());
+    EXPECT_EQ(count(Frame(), red), 0);
+}
+
 TEST_F(GlesRendererTest, ParticlesAndTrailsAreDrawn) {
     SceneObject& fx = world->CreateObject("fx");
     fx.GetTransform().SetPosition({-2, 3, 0});
