@@ -348,6 +348,10 @@ struct FieldCase {
     bool fitted;
 };
 
+void PrintTo(const FieldCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class FieldUnderHud : public LevelPlay, public ::testing::WithParamInterface<FieldCase> {};
 
 TEST_P(FieldUnderHud, TheTrackClearsTheHudWhereThereIsWidthToSpare) {
