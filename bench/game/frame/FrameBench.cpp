@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <string>
 
 #include "BenchLevel.h"
 #include "bench/common/AllocationCounter.h"
@@ -25,7 +27,9 @@ namespace {
 
 constexpr int kBubbles = 100, kPasses = 9, kWidth = 864, kHeight = 1536;
 
-void BM_DrawLevelFrame(benchmark::State& state) {
+// The benchmarks' screen: offscreen, the GL on one thread unless told otherwise, no log on the
+// console; null (and the benchmark skipped) where no GL context opens.
+std::unique_ptr<eng::SdlPlatform> OpenOffscreen(benchmark::State& state) {
     ::setenv("LP_NUM_THREADS", "0", 0);
     eng::Log::SetConsoleEnabled(false);
     eng::SdlPlatformConfig config;
@@ -34,10 +38,13 @@ void BM_DrawLevelFrame(benchmark::State& state) {
     config.height = kHeight;
     std::string error;
     auto platform = eng::SdlPlatform::Create(config, error);
-    if (!platform) {
-        state.SkipWithError(("no offscreen GL context: " + error).c_str());
-        return;
-    }
+    if (!platform) state.SkipWithError(("no offscreen GL context: " + error).c_str());
+    return platform;
+}
+
+void BM_DrawLevelFrame(benchmark::State& state) {
+    auto platform = OpenOffscreen(state);
+    if (!platform) return;
     bench::BenchLevel level(kBubbles, kPasses, kWidth, kHeight);
     if (!level.Ok()) {
         state.SkipWithError("the level did not load");
@@ -120,18 +127,8 @@ BENCHMARK(BM_SteadySimulationFrame)
 // The floor under any frame: one screen of a single full-screen rectangle, flat or textured,
 // opaque or blended, or of a ball as wide as the screen is tall, on the same GL and screen.
 void BM_FullScreenRectangle(benchmark::State& state) {
-    ::setenv("LP_NUM_THREADS", "0", 0);
-    eng::Log::SetConsoleEnabled(false);
-    eng::SdlPlatformConfig config;
-    config.offscreen = true;
-    config.width = kWidth;
-    config.height = kHeight;
-    std::string error;
-    auto platform = eng::SdlPlatform::Create(config, error);
-    if (!platform) {
-        state.SkipWithError(("no offscreen GL context: " + error).c_str());
-        return;
-    }
+    auto platform = OpenOffscreen(state);
+    if (!platform) return;
     eng::World world;
     eng::Camera::SetScreenSize(world, kWidth, kHeight);
     eng::SceneObject& cam = world.CreateObject("Main Camera");
@@ -162,18 +159,8 @@ BENCHMARK(BM_FullScreenRectangle)
 // pass (1), or as eight dark copies beneath the text (0), which is how such outlines can also
 // be made and what the one-pass outline saves.
 void BM_OutlinedText(benchmark::State& state) {
-    ::setenv("LP_NUM_THREADS", "0", 0);
-    eng::Log::SetConsoleEnabled(false);
-    eng::SdlPlatformConfig config;
-    config.offscreen = true;
-    config.width = kWidth;
-    config.height = kHeight;
-    std::string error;
-    auto platform = eng::SdlPlatform::Create(config, error);
-    if (!platform) {
-        state.SkipWithError(("no offscreen GL context: " + error).c_str());
-        return;
-    }
+    auto platform = OpenOffscreen(state);
+    if (!platform) return;
     if (!platform->Renderer().Font().Loaded()) {
         state.SkipWithError("no font file on this machine");
         return;
