@@ -42,6 +42,15 @@ std::unique_ptr<eng::SdlPlatform> OpenOffscreen(benchmark::State& state) {
     return platform;
 }
 
+// The main camera of the benchmarks' own scenes, looking at the origin from in front.
+void AddScreenCamera(eng::World& world) {
+    eng::Camera::SetScreenSize(world, kWidth, kHeight);
+    eng::SceneObject& cam = world.CreateObject("Main Camera");
+    cam.SetTag(eng::Camera::kMainCameraTag);
+    cam.GetTransform().SetPosition({0, 0, -10});
+    cam.AddComponent<eng::Camera>();
+}
+
 void BM_DrawLevelFrame(benchmark::State& state) {
     auto platform = OpenOffscreen(state);
     if (!platform) return;
@@ -130,11 +139,7 @@ void BM_FullScreenRectangle(benchmark::State& state) {
     auto platform = OpenOffscreen(state);
     if (!platform) return;
     eng::World world;
-    eng::Camera::SetScreenSize(world, kWidth, kHeight);
-    eng::SceneObject& cam = world.CreateObject("Main Camera");
-    cam.SetTag(eng::Camera::kMainCameraTag);
-    cam.GetTransform().SetPosition({0, 0, -10});
-    cam.AddComponent<eng::Camera>();
+    AddScreenCamera(world);
     eng::SceneObject& o = world.CreateObject("rectangle");
     const bool ball = state.range(0) == 4;
     auto& quad = o.AddComponent<eng::MeshRenderer>(ball ? eng::MeshKind::Circle : eng::MeshKind::Quad,
@@ -166,11 +171,7 @@ void BM_OutlinedText(benchmark::State& state) {
         return;
     }
     eng::World world;
-    eng::Camera::SetScreenSize(world, kWidth, kHeight);
-    eng::SceneObject& cam = world.CreateObject("Main Camera");
-    cam.SetTag(eng::Camera::kMainCameraTag);
-    cam.GetTransform().SetPosition({0, 0, -10});
-    cam.AddComponent<eng::Camera>();
+    AddScreenCamera(world);
     const bool onePass = state.range(0) == 1;
     const eng::Rgba ink{1.0f, 0.6f, 0.1f, 1}, dark{0.08f, 0.05f, 0.16f, 1};
     constexpr float kHeightUnits = 2.4f, kOutline = 0.12f;
