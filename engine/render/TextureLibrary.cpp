@@ -71,14 +71,22 @@ const Texture* TextureLibrary::Lookup(TextureId id) const {
     return &t;
 }
 
+namespace {
+
+void WarnUnusable(std::string_view name, const Image& image) {
+    Log::Warning("TextureLibrary: image for '" + std::string(name) + "' is empty or malformed (" +
+                 std::to_string(image.width) + "x" + std::to_string(image.height) + "); using the fallback");
+}
+
+}  // namespace
+
 void TextureLibrary::PaintNow(Texture& t) {
     Image image = std::exchange(t.paint, nullptr)();
     if (image.Valid()) {
         t.image = std::move(image);
         return;
     }
-    Log::Warning("TextureLibrary: image for '" + t.name + "' is empty or malformed (" +
-                 std::to_string(image.width) + "x" + std::to_string(image.height) + "); using the fallback");
+    WarnUnusable(t.name, image);
     t.image = MakeFallbackImage();
     t.wrap = TextureWrap::Repeat;
     t.isFallback = true;
@@ -109,9 +117,7 @@ TextureId TextureLibrary::Put(std::string_view name, Image image, TextureWrap wr
 
 TextureId TextureLibrary::Add(std::string_view name, Image image, TextureWrap wrap, bool fine) {
     if (!image.Valid()) {
-        Log::Warning("TextureLibrary: image for '" + std::string(name) + "' is empty or malformed (" +
-                     std::to_string(image.width) + "x" + std::to_string(image.height) +
-                     "); using the fallback");
+        WarnUnusable(name, image);
         return Put(name, MakeFallbackImage(), TextureWrap::Repeat, true);
     }
     const TextureId id = Put(name, std::move(image), wrap, false);

@@ -8,7 +8,7 @@ namespace eng {
 namespace {
 
 uint64_t Hash(const std::string& bytes) {
-    uint64_t h = 1469598103934665603ull;
+    uint64_t h = 14695981039346656037ull;
     for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
     return h;
 }
