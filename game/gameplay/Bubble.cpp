@@ -18,6 +18,7 @@
 #include "game/gameplay/BubbleLook.h"
 #include "game/gameplay/BubbleQueue.h"
 #include "game/gameplay/BubbleTemplate.h"
+#include "game/gameplay/ChainRoller.h"
 #include "game/gameplay/PlayState.h"
 #include "game/gameplay/TrackPathHolder.h"
 
@@ -130,6 +131,7 @@ void Bubble::AddToQueue(BubbleQueue& queue, TrackPathHolder* path, float startin
     for (const auto& component : Owner().Components())
         if (auto* c = dynamic_cast<eng::Collider*>(component.get()))
             c->SetContactFilter(kChainContactGroup, kChainContactMask);
+    queue.Roller().Add(*this);
     _path = path;
     _distanceCovered = startingDistance;
     if (setPosition && path) {
@@ -183,17 +185,44 @@ float Bubble::SpedUp(float speed, float acceleration, float dt) {
     return float(std::clamp(next, -double(MAX_SHOT_SPEED), double(MAX_SHOT_SPEED)));
 }
 
-void Bubble::OnUpdate() {
-    // Rolling is what nearly every bubble does every frame: that path first and alone.
+// Rolling is what nearly every bubble does every frame: that path alone, with the frame time
+// read once by the caller.
+inline void Bubble::Roll(float dt) {
+    _distanceCovered += _queueSpeed * dt;
+    if (TrackPathHolder* path = _path.Get())
+        (_transform ? *_transform : GetTransform())
+            .SetPosition(path->PointAt(_distanceCovered, eng::TrackPath::EndMode::Clamp));
+}
+
+void Bubble::Step() {
     if (_moveType == EMoveType::QUEUE) {
-        _distanceCovered += _queueSpeed * Owner().GetWorld().Clock().deltaTime;
-        if (TrackPathHolder* path = _path.Get())
-            (_transform ? *_transform : GetTransform())
-                .SetPosition(path->PointAt(_distanceCovered, eng::TrackPath::EndMode::Clamp));
+        Roll(Owner().GetWorld().Clock().deltaTime);
     } else if (_moveType == EMoveType::SHOT && !FlyOn()) {
         return;
     }
     if (_isRainbowMatEnabled) AnimateRainbow();
+}
+
+void Bubble::OnUpdate() {
+    Step();
+}
+
+void Bubble::UpdateEach(const std::vector<Bubble*>& members, float dt) {
+    const size_t n = members.size();
+    for (size_t i = 0; i < n; ++i) {
+        Bubble* b = members[i];
+        if (!b || !eng::World::UpdateDue(*b)) continue;
+        if (b->_moveType != EMoveType::QUEUE) {
+            b->Step();
+            continue;
+        }
+        b->Roll(dt);
+        if (b->_isRainbowMatEnabled) b->AnimateRainbow();
+    }
+}
+
+void Bubble::OnDestroyed() {
+    if (bt::ChainRoller* roller = _roller.Get()) roller->Remove(*this);
 }
 
 bool Bubble::FlyOn() {

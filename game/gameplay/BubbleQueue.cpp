@@ -8,6 +8,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "game/gameplay/BubbleCreator.h"
+#include "game/gameplay/ChainRoller.h"
 #include "game/gameplay/PlayState.h"
 #include "game/gameplay/TrackPathHolder.h"
 
@@ -56,6 +57,7 @@ void BubbleQueue::Setup(const std::vector<EBubbleType>& initialBubbles, TrackPat
     });
 
     _bubbles.reserve(initialBubbles.size());
+    Roller();
     for (EBubbleType t : initialBubbles)
         if (Bubble* b = creator->CreateBubble(t, &GetTransform(), true)) _bubbles.emplace_back(b);
 
@@ -83,6 +85,13 @@ void BubbleQueue::Unsubscribe() {
     if (BubbleCreator* c = _creator.Get()) c->onBubbleCreated.RemoveListener(_creatorListener);
     _creator = nullptr;
     _creatorListener = bt::kNoListener;
+}
+
+bt::ChainRoller& BubbleQueue::Roller() {
+    if (bt::ChainRoller* r = _roller.Get()) return *r;
+    bt::ChainRoller& r = Owner().AddComponent<bt::ChainRoller>();
+    _roller = &r;
+    return r;
 }
 
 void BubbleQueue::OnDestroyed() {

@@ -1,0 +1,55 @@
+// ChainRoller: the members' list and its one loop.
+#include "game/gameplay/ChainRoller.h"
+
+#include "engine/core/World.h"
+#include "game/gameplay/Bubble.h"
+
+namespace bt {
+
+void ChainRoller::Add(Bubble& b) {
+    if (bt::ChainRoller* old = b._roller.Get()) {
+        if (old == this) return;
+        old->Remove(b);
+    }
+    b._roller = this;
+    b._rollSlot = _members.size();
+    _members.push_back(&b);
+    GetWorld().HandOverUpdates(b);
+}
+
+void ChainRoller::Remove(Bubble& b) {
+    if (b._roller.Get() != this) return;
+    b._roller = nullptr;
+    if (b._rollSlot < _members.size() && _members[b._rollSlot] == &b) {
+        _members[b._rollSlot] = nullptr;
+        ++_gone;
+    }
+}
+
+void ChainRoller::Compact() {
+    size_t out = 0;
+    for (Bubble* b : _members) {
+        if (!b) continue;
+        b->_rollSlot = out;
+        _members[out++] = b;
+    }
+    _members.resize(out);
+    _gone = 0;
+}
+
+void ChainRoller::OnUpdate() {
+    if (_gone) Compact();
+    Bubble::UpdateEach(_members, GetWorld().Clock().deltaTime);
+}
+
+void ChainRoller::OnDestroyed() {
+    for (Bubble* b : _members) {
+        if (!b) continue;
+        b->_roller = nullptr;
+        GetWorld().ResumeUpdates(*b);
+    }
+    _members.clear();
+    _gone = 0;
+}
+
+}  // namespace bt
