@@ -89,7 +89,11 @@ void BubbleQueue::Unsubscribe() {
 
 bt::ChainRoller& BubbleQueue::Roller() {
     if (bt::ChainRoller* r = _roller.Get()) return *r;
-    bt::ChainRoller& r = Owner().AddComponent<bt::ChainRoller>();
+    // On an object of its own, not the chain's: a member taken elsewhere rolls on while the
+    // chain (or what holds it) is hidden or goes, as it would by itself.
+    eng::SceneObject& o = GetWorld().CreateObject("ChainRoller");
+    bt::ChainRoller& r = o.AddComponent<bt::ChainRoller>();
+    r.chain = this;
     _roller = &r;
     return r;
 }

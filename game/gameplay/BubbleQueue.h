@@ -128,8 +128,8 @@ public:
     void SpawnGoalParticles(const eng::Vec3& midPos, const eng::Rgba& c, eng::Transform& parent);
     void SpawnFinalBoomParticles(const eng::Vec3& pos, eng::Transform& parent);
 
-    // The component that runs the members' updates in one loop; made on first use, on the
-    // chain's object (Setup makes it before the first members, so it updates in their place).
+    // The component that runs the members' updates in one loop; made on first use, on an
+    // object of its own (Setup makes it before the first members, so it updates in their place).
     bt::ChainRoller& Roller();
 
     void OnDestroyed() override;

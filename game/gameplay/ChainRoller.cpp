@@ -3,6 +3,7 @@
 
 #include "engine/core/World.h"
 #include "game/gameplay/Bubble.h"
+#include "game/gameplay/BubbleQueue.h"
 
 namespace bt {
 
@@ -39,6 +40,10 @@ void ChainRoller::Compact() {
 
 void ChainRoller::OnUpdate() {
     if (_gone) Compact();
+    if (_members.empty() && !chain) {
+        eng::Destroy(Owner());
+        return;
+    }
     Bubble::UpdateEach(_members, GetWorld().Clock().deltaTime);
 }
 
