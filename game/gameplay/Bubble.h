@@ -124,8 +124,10 @@ public:
     void OnTriggerContact(eng::Collider& other) override;
     void OnDestroyed() override;
     // The update of each of `members` that the world's pass would update now, in turn, in a
-    // frame of `dt` seconds: a chain's members, whose updates its roller runs.
-    static void UpdateEach(const std::vector<Bubble*>& members, float dt);
+    // frame of `dt` seconds: a chain's members, whose updates its roller runs. Members marked
+    // as on `track` use it without looking up their own.
+    static void UpdateEach(const std::vector<Bubble*>& members, float dt,
+                           const eng::Ref<TrackPathHolder>& track);
 
 protected:
     // Gives the bubble the look of its value; Emoji replaces it.
@@ -135,7 +137,7 @@ private:
     friend class bt::ChainRoller;
     // The update itself, for the world's pass and the roller's loop alike.
     void Step();
-    inline void Roll(float dt);
+    void Roll(float dt);
     // A shot's step of this frame; false when it left the view and is gone.
     bool FlyOn();
     void AnimateRainbow();
@@ -160,4 +162,5 @@ private:
     eng::Ref<eng::MeshRenderer> _cue;
     eng::Ref<bt::ChainRoller> _roller;  // the one running this bubble's update, if any
     size_t _rollSlot = 0;
+    bool _onRollerTrack = false;  // its path is its roller's track
 };

@@ -14,6 +14,7 @@
 
 class Bubble;
 class BubbleQueue;
+class TrackPathHolder;
 
 namespace bt {
 
@@ -33,7 +34,8 @@ public:
 private:
     void Compact();
 
-    std::vector<Bubble*> _members;  // in the order they came; null where one went
+    std::vector<Bubble*> _members;     // in the order they came; null where one went
+    eng::Ref<TrackPathHolder> _track;  // the path its members share, looked up once a frame
     size_t _gone = 0;
 };
 

@@ -219,12 +219,14 @@ TEST_F(BubbleQueueTest, EveryRollingMemberStepsOnceAFrameOntoItsTrackPoint) {
     // Members roll in one loop of the chain's; whatever happens to some of them, every other
     // one advances by exactly one step a frame and stands on the track at its distance. A shot
     // taken into the chain steps once (not once by the chain and once by itself), and a member
-    // that outlives its chain rolls on by itself.
+    // that outlives its chain rolls on by itself. The shot rolls on a track of its own.
     MakeChain({B::B_2, B::B_4, B::B_8, B::B_16, B::B_32});
     Step();
     Bubble& shot = MakeShot(B::B_64, {0, 5, 0});
+    auto other = eng::TrackPath::FromPoints({{-10, 3, 0}, {-5, 3, 0}, {5, 3, 0}, {10, 3, 0}});
+    auto& otherTrack = world.CreateObject("Other track").AddComponent<TrackPathHolder>(std::move(*other));
     Step();
-    shot.AddToQueue(*chain, track, 1.0f, true);
+    shot.AddToQueue(*chain, &otherTrack, 1.0f, true);
     shot.ResumeMovement();
     Bubble& hidden = Member(1);
     Bubble& survivor = Member(4);
@@ -238,7 +240,7 @@ TEST_F(BubbleQueueTest, EveryRollingMemberStepsOnceAFrameOntoItsTrackPoint) {
         Step();
         for (size_t i = 0; i < rolling.size(); ++i) {
             EXPECT_EQ(rolling[i]->DistanceCovered(), expected[i]) << when << ", bubble " << i;
-            const eng::Vec3 at = track->PointAt(expected[i], eng::TrackPath::EndMode::Clamp);
+            const eng::Vec3 at = rolling[i]->Path()->PointAt(expected[i], eng::TrackPath::EndMode::Clamp);
             EXPECT_NEAR(eng::Vec3::Distance(rolling[i]->GetTransform().Position(), at), 0, 1e-5f) << when;
         }
         EXPECT_EQ(hidden.GetTransform().Position(), still) << when << ": a hidden member stands";
@@ -265,6 +267,25 @@ TEST_F(BubbleQueueTest, EveryRollingMemberStepsOnceAFrameOntoItsTrackPoint) {
     Step();
     expectOneStep("rolling by themselves");
     expectOneStep("rolling by themselves, later");
+}
+
+TEST_F(BubbleQueueTest, MembersWhoseTrackWentStandWhileALaterMemberRollsOnItsOwn) {
+    MakeChain({B::B_2, B::B_4});
+    Step();
+    eng::Destroy(track->Owner());
+    Step();
+    const eng::Vec3 at = Member(0).GetTransform().Position();
+    auto path = eng::TrackPath::FromPoints({{-10, 3, 0}, {-5, 3, 0}, {5, 3, 0}, {10, 3, 0}});
+    auto& other = world.CreateObject("Other track").AddComponent<TrackPathHolder>(std::move(*path));
+    Bubble& shot = MakeShot(B::B_64, {0, 5, 0});
+    Step();
+    shot.AddToQueue(*chain, &other, 1.0f, true);
+    shot.ResumeMovement();
+    Step(3);
+    EXPECT_EQ(Member(0).GetTransform().Position(), at) << "its track is gone: it stands";
+    EXPECT_GT(Member(0).DistanceCovered(), 3 + kD) << "while its distance goes on";
+    EXPECT_NEAR(shot.GetTransform().Position().y, 3, 1e-5f);
+    EXPECT_GT(shot.GetTransform().Position().x, -9.0f);
 }
 
 TEST_F(BubbleQueueTest, TheRollerGoesOnceItsChainAndItsLastMemberHaveGone) {
