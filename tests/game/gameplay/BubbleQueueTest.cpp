@@ -228,7 +228,7 @@ TEST_F(BubbleQueueTest, EveryRollingMemberStepsOnceAFrameOntoItsTrackPoint) {
     Step();
     shot.AddToQueue(*chain, &otherTrack, 1.0f, true);
     shot.ResumeMovement();
-    Bubble& hidden = Member(1);
+    Bubble* hidden = &Member(1);  // watched while it lives
     Bubble& survivor = Member(4);
     std::vector<Bubble*> rolling{&Member(0), &Member(2), &Member(3), &survivor, &shot};
     const float speed = gm->config.queueSpeed;
@@ -236,16 +236,18 @@ TEST_F(BubbleQueueTest, EveryRollingMemberStepsOnceAFrameOntoItsTrackPoint) {
     auto expectOneStep = [&](const char* when) {
         std::vector<float> expected;
         for (Bubble* b : rolling) expected.push_back(b->DistanceCovered() + speed * kFrame);
-        const eng::Vec3 still = hidden.GetTransform().Position();
+        const eng::Vec3 still = hidden ? hidden->GetTransform().Position() : eng::Vec3{};
         Step();
         for (size_t i = 0; i < rolling.size(); ++i) {
             EXPECT_EQ(rolling[i]->DistanceCovered(), expected[i]) << when << ", bubble " << i;
             const eng::Vec3 at = rolling[i]->Path()->PointAt(expected[i], eng::TrackPath::EndMode::Clamp);
             EXPECT_NEAR(eng::Vec3::Distance(rolling[i]->GetTransform().Position(), at), 0, 1e-5f) << when;
         }
-        EXPECT_EQ(hidden.GetTransform().Position(), still) << when << ": a hidden member stands";
+        if (hidden) {
+            EXPECT_EQ(hidden->GetTransform().Position(), still) << when << ": a hidden member stands";
+        }
     };
-    hidden.Owner().SetActive(false);
+    hidden->Owner().SetActive(false);
     expectOneStep("a member hidden");
     eng::Destroy(Member(2).Owner());
     rolling.erase(rolling.begin() + 1);
@@ -258,6 +260,7 @@ TEST_F(BubbleQueueTest, EveryRollingMemberStepsOnceAFrameOntoItsTrackPoint) {
     level->SetActive(false);
     expectOneStep("the chain's level hidden");
     eng::Destroy(chain->Owner());
+    hidden = nullptr;  // it goes with the chain
     expectOneStep("the chain destroyed");
     expectOneStep("the chain gone");
     EXPECT_TRUE(survivor.IsInQueue()) << "membership is permanent";
