@@ -48,7 +48,11 @@ bool InPlay(const Collider& c) {
 PhysicsSystem::PhysicsSystem(World&) {}
 
 PhysicsSystem::~PhysicsSystem() {
-    for (Collider* c : _colliders) c->_system = nullptr;
+    for (Collider* c : _colliders) {
+        c->Owner().GetTransform().RemoveWatch(c->_watch);
+        c->_watch.flags = 0;
+        c->_system = nullptr;
+    }
 }
 
 void PhysicsSystem::Register(Collider& c) {
@@ -76,6 +80,11 @@ void PhysicsSystem::Register(Collider& c) {
     _bounds[slot] = Bounds{};
     _colliders.push_back(&c);
     _sweepOrder.push_back(slot);
+    c._watch.queue = &_touched;
+    c._watch.id = slot;
+    c._watch.flags = 0;
+    c.Owner().GetTransform().AddWatch(c._watch);
+    c._watch.Mark(Collider::kTouched);
 }
 
 void PhysicsSystem::Unregister(Collider& c) {
@@ -83,6 +92,9 @@ void PhysicsSystem::Unregister(Collider& c) {
     c._system = nullptr;
     const uint32_t slot = uint32_t(c._slot);
     c._slot = -1;
+    c.Owner().GetTransform().RemoveWatch(c._watch);
+    if (c._watch.flags) std::erase(_touched, slot);
+    c._watch.flags = 0;
     if (_records[slot].inPlay) Leave(slot);
     _records[slot].collider = nullptr;
     _freeSlots.push_back(slot);
@@ -135,71 +147,112 @@ void PhysicsSystem::RunPhase(World&, Phase) {
 
 void PhysicsSystem::Refresh() {
     for (FilterGroup& g : _groups) g.changed.clear();
-    _inPlay = 0;
+    // A record nobody touched since the last pass is as it was then, and still. Records touched
+    // meanwhile (or again, by this pass) queue up for the next one.
+    _taking.swap(_touched);
     WorldFrameCache frames;
     Record* const records = _records.data();
     Bounds* const bounds = _bounds.data();
-    const uint32_t n = uint32_t(_records.size());
-    for (uint32_t slot = 0; slot < n; ++slot) {
+    for (uint32_t slot : _taking) {
         Record& r = records[slot];
         Collider* const c = r.collider;
-        if (!c) continue;
-        if (!InPlay(*c)) {
-            if (r.inPlay) Leave(slot);
-            c->_hasLast = false;
-            continue;
+        const uint8_t what = c->_watch.flags;
+        c->_watch.flags = 0;
+        // The usual case, a rolling bubble: a sphere in play whose own position alone changed
+        // (or that moved at the last pass), under parents that neither turn nor scale. Its
+        // activity, filter, body, radius and sweep start are as they were.
+        if (!(what & (Collider::kTouched | PoseWatch::kPose)) && r.inPlay &&
+            r.shape == ColliderShape::Sphere && c->Centred()) {
+            const Transform& t = *r.transform;
+            Vec3 centre = t.LocalPosition(), origin;
+            const Transform* p = t.Parent();
+            if (!p || p->PlainOrigin(origin)) {
+                if (p) centre = origin + centre;
+                const Vec3 c0 = r.c1;
+                const Vec3 e{r.radius, r.radius, r.radius};
+                const Vec3 lo = Min(c0, centre) - e, hi = Max(c0, centre) + e;
+                if (std::isfinite((hi.x - lo.x) + (hi.y - lo.y) + (hi.z - lo.z))) {
+                    const bool moved = !(c0 == centre);
+                    r.moved = moved;
+                    r.c0 = c0;
+                    r.c1 = centre;
+                    Bounds& b = bounds[slot];
+                    b.lo = lo;
+                    b.hi = hi;
+                    b.still = !moved;
+                    if (moved) {
+                        _groups[r.group].changed.push_back(slot);
+                        c->_watch.Mark(Collider::kAgain);
+                    }
+                    continue;
+                }
+            }
         }
-        // Everything read first: the stores below may not be taken for changes of it.
-        const bool hadLast = c->_hasLast, filterChanged = c->_filterChanged, body = c->_hasBody;
-        Bounds& b = bounds[slot];
-        bool same = hadLast && !filterChanged && b.body == body;
-        Vec3 lo, hi;
-        if (r.shape == ColliderShape::Sphere) {
-            const WorldSphere s = SphereNow(*static_cast<SphereCollider*>(c), *r.transform, frames);
-            const Vec3 c0 = hadLast ? r.c1 : s.center;
-            const bool moved = !(c0 == s.center);
-            same = same && !moved && r.radius == s.radius;
-            r.moved = moved;
-            r.c0 = c0;
-            r.c1 = s.center;
-            r.radius = s.radius;
-            const Vec3 e{s.radius, s.radius, s.radius};
-            lo = Min(c0, s.center) - e;
-            hi = Max(c0, s.center) + e;
-        } else {
-            const WorldBox box = static_cast<BoxCollider*>(c)->ShapeIn(frames.Of(*r.transform));
-            const WorldBox& l = r.box;
-            same =
-                same && l.center == box.center && l.half == box.half && l.cos == box.cos && l.sin == box.sin;
-            r.box = box;
-            r.c0 = r.c1 = box.center;
-            const Vec3 h = box.WorldHalf();
-            lo = box.center - h;
-            hi = box.center + h;
-        }
-        // lo <= hi by construction, so their sides' sum is finite exactly when both are (or
-        // beyond any size a float can hold, which is no size either).
-        if (!std::isfinite((hi.x - lo.x) + (hi.y - lo.y) + (hi.z - lo.z))) {
-            if (!c->_warnedBadShape)
-                Log::Warning("PhysicsSystem: collider on \"" + c->Owner().Name() +
-                             "\" has a non-finite position or size; it takes no part in contacts");
-            c->_warnedBadShape = true;
-            if (r.inPlay) Leave(slot);
-            c->_hasLast = false;
-            continue;
-        }
-        b.lo = lo;
-        b.hi = hi;
-        b.body = body;
-        b.still = same;
-        if (!hadLast) c->_hasLast = true;
-        if (filterChanged) {
-            c->_filterChanged = false;
-            if (r.inPlay) Leave(slot);
-        }
-        if (!r.inPlay) Join(slot, c->_contactGroup, c->_contactMask);
-        if (!same) _groups[r.group].changed.push_back(slot);
-        ++_inPlay;
+        RefreshRecord(slot, what, frames);
+    }
+    _taking.clear();
+}
+
+void PhysicsSystem::RefreshRecord(uint32_t slot, uint8_t what, WorldFrameCache& frames) {
+    Record& r = _records[slot];
+    Collider* const c = r.collider;
+    // Only its pose changed (or it moved at the last pass): it is in play as it was.
+    if ((what & Collider::kTouched || !r.inPlay) && !InPlay(*c)) {
+        if (r.inPlay) Leave(slot);
+        c->_hasLast = false;
+        return;
+    }
+    // Everything read first: the stores below may not be taken for changes of it.
+    const bool hadLast = c->_hasLast, filterChanged = c->_filterChanged, body = c->_hasBody;
+    Bounds& b = _bounds[slot];
+    bool same = hadLast && !filterChanged && b.body == body;
+    Vec3 lo, hi;
+    if (r.shape == ColliderShape::Sphere) {
+        const WorldSphere s = SphereNow(*static_cast<SphereCollider*>(c), *r.transform, frames);
+        const Vec3 c0 = hadLast ? r.c1 : s.center;
+        const bool moved = !(c0 == s.center);
+        same = same && !moved && r.radius == s.radius;
+        r.moved = moved;
+        r.c0 = c0;
+        r.c1 = s.center;
+        r.radius = s.radius;
+        const Vec3 e{s.radius, s.radius, s.radius};
+        lo = Min(c0, s.center) - e;
+        hi = Max(c0, s.center) + e;
+    } else {
+        const WorldBox box = static_cast<BoxCollider*>(c)->ShapeIn(frames.Of(*r.transform));
+        const WorldBox& l = r.box;
+        same = same && l.center == box.center && l.half == box.half && l.cos == box.cos && l.sin == box.sin;
+        r.box = box;
+        r.c0 = r.c1 = box.center;
+        const Vec3 h = box.WorldHalf();
+        lo = box.center - h;
+        hi = box.center + h;
+    }
+    // lo <= hi by construction, so their sides' sum is finite exactly when both are (or
+    // beyond any size a float can hold, which is no size either).
+    if (!std::isfinite((hi.x - lo.x) + (hi.y - lo.y) + (hi.z - lo.z))) {
+        if (!c->_warnedBadShape)
+            Log::Warning("PhysicsSystem: collider on \"" + c->Owner().Name() +
+                         "\" has a non-finite position or size; it takes no part in contacts");
+        c->_warnedBadShape = true;
+        if (r.inPlay) Leave(slot);
+        c->_hasLast = false;
+        return;
+    }
+    b.lo = lo;
+    b.hi = hi;
+    b.body = body;
+    b.still = same;
+    if (!hadLast) c->_hasLast = true;
+    if (filterChanged) {
+        c->_filterChanged = false;
+        if (r.inPlay) Leave(slot);
+    }
+    if (!r.inPlay) Join(slot, c->_contactGroup, c->_contactMask);
+    if (!same) {
+        _groups[r.group].changed.push_back(slot);
+        c->_watch.Mark(Collider::kAgain);  // next time it is still, or it moved again
     }
 }
 
@@ -221,6 +274,7 @@ void PhysicsSystem::Join(uint32_t slot, uint32_t group, uint32_t mask) {
     r.group = uint32_t(g);
     r.member = uint32_t(_groups[g].members.size());
     _groups[g].members.push_back(slot);
+    ++_inPlay;
     _bounds[slot].group = group;
     _bounds[slot].mask = mask;
 }
@@ -232,6 +286,7 @@ void PhysicsSystem::Leave(uint32_t slot) {
     members[r.member] = last;
     _records[last].member = r.member;
     members.pop_back();
+    --_inPlay;
     r.inPlay = false;
 }
 

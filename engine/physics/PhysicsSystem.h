@@ -5,8 +5,9 @@
 //  - takes every active, enabled collider where it stands now; a sphere that moved since the
 //    last pass is swept along the straight line from its last position (so a fast shot
 //    cannot pass through a wall or a bubble between two frames); boxes are tested where they
-//    stand. Each collider's record (bounds, filter group, shape) is kept from pass to pass: the
-//    pass compares it with where the collider stands and updates it in place;
+//    stand. Each collider's record (bounds, filter group, shape) is kept from pass to pass and
+//    looked at again only when something it depends on was touched since (its transform or one
+//    above it, its shape, filter, body, activity, destruction) or it moved at the last pass;
 //  - tests only pairs where at least one object has a Body, whose contact filters let them meet,
 //    and at least one of the two changed since the last pass (moved, resized, turned, came into
 //    play, changed its filter): a pair of still colliders keeps its state. While the changed
@@ -30,6 +31,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ShapeQueries.h"
+#include "engine/physics/WorldFrame.h"
 
 namespace eng {
 
@@ -116,6 +118,7 @@ private:
     void Register(Collider& c);
     void Unregister(Collider& c);
     void Refresh();
+    void RefreshRecord(uint32_t slot, uint8_t what, WorldFrameCache& frames);
     void Join(uint32_t slot, uint32_t group, uint32_t mask);
     void Leave(uint32_t slot);
     void CarryStillContacts();
@@ -133,12 +136,14 @@ private:
     std::vector<Record> _records;       // by slot
     std::vector<Bounds> _bounds;        // by slot
     std::vector<uint32_t> _freeSlots;
+    std::vector<uint32_t> _touched;     // slots whose collider's watch is set, in no order
+    std::vector<uint32_t> _taking;      // the pass's own copy of them
     std::vector<uint32_t> _sweepOrder;  // slots, sorted by lower x bound at the last sweep
     std::vector<uint32_t> _open;        // sort-and-sweep: slots whose x range is still open
     std::vector<FilterGroup> _groups;   // some may be empty, for reuse
     // Past this many filters in play the pass sweeps instead.
     static constexpr size_t kMaxGroups = 8;
-    size_t _inPlay = 0;
+    size_t _inPlay = 0;  // records in a group
     std::vector<Report> _reports;
     std::vector<Contact> _contacts;      // pairs overlapping at the end of the last pass, by key
     std::vector<Contact> _nextContacts;  // being built by this pass
