@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -23,6 +25,14 @@ Vec3 Min(const Vec3& a, const Vec3& b) {
 }
 Vec3 Max(const Vec3& a, const Vec3& b) {
     return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
+}
+
+using Lanes = float __attribute__((vector_size(16)));
+Lanes ToLanes(const Vec3& v) {
+    return Lanes{v.x, v.y, v.z, 0};
+}
+Vec3 ToVec3(const Lanes& l) {
+    return {l[0], l[1], l[2]};
 }
 
 // Where a sphere stands now. An object whose parents neither turn nor scale (a chain's
@@ -164,21 +174,27 @@ void PhysicsSystem::Refresh() {
         if (!(what & (Collider::kTouched | PoseWatch::kPose)) && r.inPlay &&
             r.shape == ColliderShape::Sphere && c->Centred()) {
             const Transform& t = *r.transform;
-            Vec3 centre = t.LocalPosition(), origin;
+            Lanes centre = ToLanes(t.LocalPosition());
+            Vec3 origin;
             const Transform* p = t.Parent();
             if (!p || p->PlainOrigin(origin)) {
-                if (p) centre = origin + centre;
-                const Vec3 c0 = r.c1;
-                const Vec3 e{r.radius, r.radius, r.radius};
-                const Vec3 lo = Min(c0, centre) - e, hi = Max(c0, centre) + e;
-                if (std::isfinite((hi.x - lo.x) + (hi.y - lo.y) + (hi.z - lo.z))) {
-                    const bool moved = !(c0 == centre);
+                if (p) centre = ToLanes(origin) + centre;
+                // The same operations as the general way below (Min, Max, the finiteness test),
+                // lane by lane.
+                const Lanes c0 = r.c1;
+                const Lanes e{r.radius, r.radius, r.radius, 0};
+                const Lanes lo = (centre < c0 ? centre : c0) - e, hi = (c0 < centre ? centre : c0) + e;
+                const Lanes d = hi - lo;
+                if (std::isfinite((d[0] + d[1]) + d[2])) {
+                    const auto differ = c0 != centre;
+                    const bool moved = differ[0] | differ[1] | differ[2];
                     r.moved = moved;
                     r.c0 = c0;
                     r.c1 = centre;
                     Bounds& b = bounds[slot];
-                    b.lo = lo;
-                    b.hi = hi;
+                    static_assert(offsetof(Bounds, hi) == sizeof(Lanes));
+                    std::memcpy(reinterpret_cast<char*>(&b), &lo, sizeof lo);
+                    std::memcpy(reinterpret_cast<char*>(&b) + sizeof lo, &hi, sizeof hi);
                     b.still = !moved;
                     if (moved) {
                         _groups[r.group].changed.push_back(slot);
@@ -209,12 +225,12 @@ void PhysicsSystem::RefreshRecord(uint32_t slot, uint8_t what, WorldFrameCache& 
     Vec3 lo, hi;
     if (r.shape == ColliderShape::Sphere) {
         const WorldSphere s = SphereNow(*static_cast<SphereCollider*>(c), *r.transform, frames);
-        const Vec3 c0 = hadLast ? r.c1 : s.center;
+        const Vec3 c0 = hadLast ? ToVec3(r.c1) : s.center;
         const bool moved = !(c0 == s.center);
         same = same && !moved && r.radius == s.radius;
         r.moved = moved;
-        r.c0 = c0;
-        r.c1 = s.center;
+        r.c0 = ToLanes(c0);
+        r.c1 = ToLanes(s.center);
         r.radius = s.radius;
         const Vec3 e{s.radius, s.radius, s.radius};
         lo = Min(c0, s.center) - e;
@@ -224,7 +240,7 @@ void PhysicsSystem::RefreshRecord(uint32_t slot, uint8_t what, WorldFrameCache& 
         const WorldBox& l = r.box;
         same = same && l.center == box.center && l.half == box.half && l.cos == box.cos && l.sin == box.sin;
         r.box = box;
-        r.c0 = r.c1 = box.center;
+        r.c0 = r.c1 = ToLanes(box.center);
         const Vec3 h = box.WorldHalf();
         lo = box.center - h;
         hi = box.center + h;
@@ -394,11 +410,14 @@ void PhysicsSystem::TestPair(uint32_t i, uint32_t j) {
     float t = 0;
 
     if (a->shape == ColliderShape::Sphere && b->shape == ColliderShape::Sphere) {
-        endOverlap = SpheresOverlap({a->c1, a->radius}, {b->c1, b->radius});
-        if (!was) hit = SweepSpheres(a->c0, a->c1, a->radius, b->c0, b->c1, b->radius, t);
+        endOverlap = SpheresOverlap({ToVec3(a->c1), a->radius}, {ToVec3(b->c1), b->radius});
+        if (!was)
+            hit = SweepSpheres(ToVec3(a->c0), ToVec3(a->c1), a->radius, ToVec3(b->c0), ToVec3(b->c1),
+                               b->radius, t);
     } else if (a->shape == ColliderShape::Sphere) {
-        endOverlap = SphereOverlapsBox({a->c1, a->radius}, b->box);
-        if (!was) hit = a->moved ? SweepSphereBox(a->c0, a->c1, a->radius, b->box, t) : endOverlap;
+        endOverlap = SphereOverlapsBox({ToVec3(a->c1), a->radius}, b->box);
+        if (!was)
+            hit = a->moved ? SweepSphereBox(ToVec3(a->c0), ToVec3(a->c1), a->radius, b->box, t) : endOverlap;
     } else {
         endOverlap = BoxesOverlap(a->box, b->box);
         hit = !was && endOverlap;

@@ -69,10 +69,15 @@ public:
 private:
     friend class Collider;
 
+    // x, y, z and a zero: a moving sphere's record is updated four floats at a time.
+    using Lanes = float __attribute__((vector_size(16)));
     // What the pair search reads, one per registered collider at its slot, kept from pass to
     // pass: world bounds of everything the collider covered this frame, and its filter.
     struct Bounds {
-        Vec3 lo, hi;  // left as they were while out of play: lo.x orders the sweep
+        Vec3 lo;  // left as they were while out of play: lo.x orders the sweep
+        float loRoom = 0;
+        Vec3 hi;
+        float hiRoom = 0;
         uint32_t group = 1, mask = kAllLayers;
         bool body = false;
         bool still = false;  // same shape, body and filter as at the last pass
@@ -88,7 +93,7 @@ private:
         ColliderShape shape = ColliderShape::Sphere;
         bool inPlay = false;  // took part in the last pass
         bool moved = false;
-        Vec3 c0, c1;  // sphere centre at the pass before and at the last pass
+        Lanes c0{}, c1{};  // sphere centre at the pass before and at the last pass
         float radius = 0;
         WorldBox box;
         uint32_t group = 0;  // its filter group while in play, and its place in that group
