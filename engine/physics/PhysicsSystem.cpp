@@ -343,19 +343,54 @@ bool BoundsOverlap(const Vec3& alo, const Vec3& ahi, const Vec3& blo, const Vec3
 void PhysicsSystem::FindPairsByGroup() {
     for (const FilterGroup& mine : _groups) {
         if (mine.changed.empty()) continue;
+        const size_t n = mine.changed.size();
+        size_t theirCount = 0;
+        for (const FilterGroup& theirs : _groups)
+            if (mine.Meets(theirs)) theirCount += theirs.members.size();
+        // A box around each run of changed members: a chain's bubbles follow one another along
+        // the track, so a run's box is small and one test clears the whole run. Worth it when
+        // several others test the same runs.
+        const bool byRuns = n >= 2 * kRun && theirCount >= 2;
+        if (byRuns) {
+            _runs.clear();
+            for (size_t k = 0; k < n; k += kRun) {
+                const size_t end = std::min(n, k + kRun);
+                Lanes lo = LoLanes(_bounds[mine.changed[k]]), hi = HiLanes(_bounds[mine.changed[k]]);
+                for (size_t m = k + 1; m < end; ++m) {
+                    const Lanes l = LoLanes(_bounds[mine.changed[m]]), h = HiLanes(_bounds[mine.changed[m]]);
+                    lo = l < lo ? l : lo;
+                    hi = hi < h ? h : hi;
+                }
+                _runs.push_back({lo, hi});
+            }
+        }
         for (const FilterGroup& theirs : _groups) {
             if (theirs.members.empty() || !mine.Meets(theirs)) continue;
             // Each of theirs against each changed one of mine: a long chain meets a few others
             // at a cost of a few bounds checks a bubble.
             for (uint32_t j : theirs.members) {
                 const Bounds q = _bounds[j];
-                for (uint32_t i : mine.changed) {
-                    const Bounds& p = _bounds[i];
-                    if (p.hi.x < q.lo.x || p.lo.x > q.hi.x || p.hi.y < q.lo.y || p.lo.y > q.hi.y) continue;
-                    // A pair of two changed colliders is taken once, from its later member.
-                    if (j == i || (!q.still && j > i)) continue;
-                    if (!(p.body || q.body) || !BoundsOverlap(p.lo, p.hi, q.lo, q.hi)) continue;
-                    TestPair(j, i);
+                auto test = [&](size_t from, size_t to) {
+                    for (size_t m = from; m < to; ++m) {
+                        const uint32_t i = mine.changed[m];
+                        const Bounds& p = _bounds[i];
+                        if (p.hi.x < q.lo.x || p.lo.x > q.hi.x || p.hi.y < q.lo.y || p.lo.y > q.hi.y)
+                            continue;
+                        // A pair of two changed colliders is taken once, from its later member.
+                        if (j == i || (!q.still && j > i)) continue;
+                        if (!(p.body || q.body) || !BoundsOverlap(p.lo, p.hi, q.lo, q.hi)) continue;
+                        TestPair(j, i);
+                    }
+                };
+                if (!byRuns) {
+                    test(0, n);
+                    continue;
+                }
+                for (size_t run = 0; run < _runs.size(); ++run) {
+                    const Run& b = _runs[run];
+                    if (b.hi[0] < q.lo.x || b.lo[0] > q.hi.x || b.hi[1] < q.lo.y || b.lo[1] > q.hi.y)
+                        continue;
+                    test(run * kRun, std::min(n, run * kRun + kRun));
                 }
             }
         }

@@ -25,6 +25,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -82,6 +83,16 @@ private:
         bool body = false;
         bool still = false;  // same shape, body and filter as at the last pass
     };
+    static Lanes LoLanes(const Bounds& b) {
+        Lanes l;
+        std::memcpy(&l, reinterpret_cast<const char*>(&b), sizeof l);
+        return l;
+    }
+    static Lanes HiLanes(const Bounds& b) {
+        Lanes l;
+        std::memcpy(&l, reinterpret_cast<const char*>(&b) + sizeof l, sizeof l);
+        return l;
+    }
     static bool Meet(const Bounds& p, const Bounds& q) {
         return (p.body || q.body) && (p.group & q.mask) && (q.group & p.mask);
     }
@@ -145,7 +156,13 @@ private:
     std::vector<uint32_t> _taking;      // the pass's own copy of them
     std::vector<uint32_t> _sweepOrder;  // slots, sorted by lower x bound at the last sweep
     std::vector<uint32_t> _open;        // sort-and-sweep: slots whose x range is still open
-    std::vector<FilterGroup> _groups;   // some may be empty, for reuse
+    // The pair search by group: boxes around runs of a group's changed members.
+    static constexpr size_t kRun = 8;
+    struct Run {
+        Lanes lo, hi;
+    };
+    std::vector<Run> _runs;
+    std::vector<FilterGroup> _groups;  // some may be empty, for reuse
     // Past this many filters in play the pass sweeps instead.
     static constexpr size_t kMaxGroups = 8;
     size_t _inPlay = 0;  // records in a group

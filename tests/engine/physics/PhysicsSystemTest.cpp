@@ -504,5 +504,53 @@ TEST(PhysicsRecords, EveryChangeAColliderDependsOnIsSeen) {
     }
 }
 
+// A rolling chain in a group of its own is tested against the few others it may meet by boxes
+// around runs of its members; the same scene with the chain unfiltered goes through the sweep.
+// Both must hear the same contacts in the same order.
+TEST(PhysicsRecords, ARollingChainMeetsOthersAsTheSweepFindsThem) {
+    auto play = [](bool filtered) {
+        World world;
+        std::vector<ContactProbe::Entry> log;
+        auto probe = [&](SceneObject& o) { o.AddComponent<ContactProbe>().log = &log; };
+        SceneObject& holder = world.CreateObject("Chain");
+        std::vector<SceneObject*> chain;
+        for (int i = 0; i < 40; ++i) {
+            SceneObject& b = world.CreateObject("Ball" + std::to_string(i), &holder.GetTransform());
+            b.GetTransform().SetLocalPosition({float(i) * 0.6f, 0.05f * float(i % 3), 0});
+            auto& c = b.AddComponent<SphereCollider>(0.25f);
+            if (filtered) c.SetContactFilter(1u << 1, ~(1u << 1));
+            b.AddComponent<Body>();
+            probe(b);
+            chain.push_back(&b);
+        }
+        const Vec3 targets[] = {{30, 0, 0}, {34.1f, 0.3f, 0}, {45, -0.2f, 0}};
+        for (int t = 0; t < 3; ++t) {
+            SceneObject& o = world.CreateObject("Target" + std::to_string(t));
+            o.GetTransform().SetPosition(targets[t]);
+            o.AddComponent<SphereCollider>(0.3f);
+            probe(o);
+        }
+        SceneObject& shot = world.CreateObject("Shot");
+        shot.GetTransform().SetPosition({20, -6, 0});
+        shot.AddComponent<SphereCollider>(0.25f);
+        shot.AddComponent<Body>();
+        probe(shot);
+        for (int frame = 0; frame < 120; ++frame) {
+            for (size_t i = 0; i < chain.size(); ++i) {
+                Transform& t = chain[i]->GetTransform();
+                t.SetLocalPosition(t.LocalPosition() + Vec3{0.15f, 0, 0});
+            }
+            shot.GetTransform().SetPosition(shot.GetTransform().Position() + Vec3{0.2f, 0.1f, 0});
+            world.Step(kFrame);
+        }
+        std::vector<std::string> heard;
+        for (const auto& e : log) heard.push_back(std::to_string(e.frame) + " " + e.other);
+        return heard;
+    };
+    const std::vector<std::string> byGroups = play(true), bySweep = play(false);
+    EXPECT_GT(byGroups.size(), 60u);
+    EXPECT_EQ(byGroups, bySweep);
+}
+
 }  // namespace
 }  // namespace eng
