@@ -171,8 +171,7 @@ void PhysicsSystem::Refresh() {
         // The usual case, a rolling bubble: a sphere in play whose own position alone changed
         // (or that moved at the last pass), under parents that neither turn nor scale. Its
         // activity, filter, body, radius and sweep start are as they were.
-        if (!(what & (Collider::kTouched | PoseWatch::kPose)) && r.inPlay &&
-            r.shape == ColliderShape::Sphere && c->Centred()) {
+        if (!(what & (Collider::kTouched | PoseWatch::kPose)) && r.quick) {
             const Transform& t = *r.transform;
             Lanes centre = ToLanes(t.LocalPosition());
             Vec3 origin;
@@ -187,7 +186,9 @@ void PhysicsSystem::Refresh() {
                 const Lanes d = hi - lo;
                 if (std::isfinite((d[0] + d[1]) + d[2])) {
                     const auto differ = c0 != centre;
-                    const bool moved = differ[0] | differ[1] | differ[2];
+                    uint64_t halves[2];
+                    std::memcpy(halves, &differ, sizeof halves);
+                    const bool moved = (halves[0] | halves[1]) != 0;
                     r.moved = moved;
                     r.c0 = c0;
                     r.c1 = centre;
@@ -198,7 +199,8 @@ void PhysicsSystem::Refresh() {
                     b.still = !moved;
                     if (moved) {
                         _groups[r.group].changed.push_back(slot);
-                        c->_watch.Mark(Collider::kAgain);
+                        c->_watch.flags = Collider::kAgain;  // it was taken off the queue above
+                        _touched.push_back(slot);
                     }
                     continue;
                 }
@@ -266,6 +268,7 @@ void PhysicsSystem::RefreshRecord(uint32_t slot, uint8_t what, WorldFrameCache& 
         if (r.inPlay) Leave(slot);
     }
     if (!r.inPlay) Join(slot, c->_contactGroup, c->_contactMask);
+    r.quick = r.shape == ColliderShape::Sphere && c->_centred;
     if (!same) {
         _groups[r.group].changed.push_back(slot);
         c->_watch.Mark(Collider::kAgain);  // next time it is still, or it moved again
@@ -304,6 +307,7 @@ void PhysicsSystem::Leave(uint32_t slot) {
     members.pop_back();
     --_inPlay;
     r.inPlay = false;
+    r.quick = false;
 }
 
 bool PhysicsSystem::GroupsAreFew() const {

@@ -103,6 +103,7 @@ private:
         uint32_t serial = 0;
         ColliderShape shape = ColliderShape::Sphere;
         bool inPlay = false;  // took part in the last pass
+        bool quick = false;   // in play, a sphere centred on its object: the rolling bubble's way
         bool moved = false;
         Lanes c0{}, c1{};  // sphere centre at the pass before and at the last pass
         float radius = 0;
