@@ -181,7 +181,7 @@ void PhysicsSystem::Refresh() {
                 // The same operations as the general way below (Min, Max, the finiteness test),
                 // lane by lane.
                 const Lanes c0 = r.c1;
-                const Lanes e{r.radius, r.radius, r.radius, 0};
+                const Lanes e = r.reach;
                 const Lanes lo = (centre < c0 ? centre : c0) - e, hi = (c0 < centre ? centre : c0) + e;
                 const Lanes d = hi - lo;
                 if (std::isfinite((d[0] + d[1]) + d[2])) {
@@ -234,6 +234,7 @@ void PhysicsSystem::RefreshRecord(uint32_t slot, uint8_t what, WorldFrameCache& 
         r.c0 = ToLanes(c0);
         r.c1 = ToLanes(s.center);
         r.radius = s.radius;
+        r.reach = Lanes{s.radius, s.radius, s.radius, 0};
         const Vec3 e{s.radius, s.radius, s.radius};
         lo = Min(c0, s.center) - e;
         hi = Max(c0, s.center) + e;

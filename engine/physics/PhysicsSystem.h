@@ -107,6 +107,7 @@ private:
         bool moved = false;
         Lanes c0{}, c1{};  // sphere centre at the pass before and at the last pass
         float radius = 0;
+        Lanes reach{};  // the radius in x, y and z
         WorldBox box;
         uint32_t group = 0;  // its filter group while in play, and its place in that group
         uint32_t member = 0;
