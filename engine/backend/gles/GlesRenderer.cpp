@@ -113,7 +113,8 @@ bool GlesRenderer::Init(const std::filesystem::path& fontFile, std::string& erro
     if (font.empty())
         Log::Warning("Renderer: no font file found; text is not drawn");
     else if (_font.Load(font)) {
-        GlesTextureCache::Upload(_fontTexture, _font.AtlasImage(), TextureWrap::Clamp, false);
+        GlesTextureCache::UploadAlpha(_fontTexture, SdfFont::AtlasWidth(), SdfFont::AtlasHeight(),
+                                      _font.AtlasAlpha().data());
         _fontRevision = _font.Revision();
     }
     _warnedNoFont = true;  // said once above
@@ -272,7 +273,8 @@ void GlesRenderer::Flush(const std::vector<BatchVertex>& vertices, const std::ve
                          int width, int height) {
     if (batches.empty()) return;
     if (_fontTexture && _font.Revision() != _fontRevision) {
-        GlesTextureCache::Upload(_fontTexture, _font.AtlasImage(), TextureWrap::Clamp, false);
+        GlesTextureCache::UploadAlpha(_fontTexture, SdfFont::AtlasWidth(), SdfFont::AtlasHeight(),
+                                      _font.AtlasAlpha().data());
         _fontRevision = _font.Revision();
     }
     // The ball picture stays on unit 1 for the frame; unit 0 takes each batch's texture.

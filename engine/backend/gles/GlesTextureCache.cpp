@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/render/TextureLibrary.h"
 
@@ -128,6 +129,29 @@ bool GlesTextureCache::Upload(GLuint& texture, const Image& image, TextureWrap w
         }
     }
     return mipmaps && pot;
+}
+
+void GlesTextureCache::UploadAlpha(GLuint& texture, int width, int height, const uint8_t* alpha) {
+    const bool fresh = !texture;
+    if (fresh) glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (fresh) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    }
+    // A band of rows at a time, so the RGBA copy never costs more than a band.
+    constexpr int kBandRows = 32;
+    std::vector<uint8_t> band(size_t(width) * kBandRows * 4, 255);
+    for (int y = 0; y < height; y += kBandRows) {
+        const int rows = std::min(kBandRows, height - y);
+        const uint8_t* src = alpha + size_t(y) * size_t(width);
+        for (size_t i = 0; i < size_t(width) * size_t(rows); ++i) band[i * 4 + 3] = src[i];
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, band.data());
+    }
 }
 
 const GlesTexture* GlesTextureCache::Get(const TextureLibrary* library, TextureId id) {

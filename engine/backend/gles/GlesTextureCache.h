@@ -55,6 +55,10 @@ public:
     // whether it got mipmaps (only sides that are powers of two can have them).
     static bool Upload(GLuint& texture, const Image& image, TextureWrap wrap, bool mipmaps,
                        bool fine = false);
+    // Uploads one byte a texel (the distance-field font) as the alpha of white RGBA texels,
+    // filtered, clamped, no mipmaps. The caller keeps a quarter of the bytes; the GL keeps
+    // RGBA, which a software GL samples much faster than an alpha-only texture.
+    static void UploadAlpha(GLuint& texture, int width, int height, const uint8_t* alpha);
     // Whether the library texture uploaded as `id` is read by the nearest texel.
     bool Fine(GLuint id) const;
     void Release();
