@@ -249,6 +249,7 @@ void GlesRenderer::SetShrinking(GLuint texture, bool shrink) {
     // Mipmaps cost a software GL a good part of each pixel: only a texture drawn much smaller
     // than it is reads them, to keep it from shimmering.
     const GLint plain = _textures.Fine(texture) ? GL_NEAREST : GL_LINEAR;
+    if (shrink) _textures.MakeLevels(texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, shrink ? GL_LINEAR_MIPMAP_LINEAR : plain);
     it->second = shrink;
 }

@@ -59,17 +59,23 @@ public:
     // filtered, clamped, no mipmaps. The caller keeps a quarter of the bytes; the GL keeps
     // RGBA, which a software GL samples much faster than an alpha-only texture.
     static void UploadAlpha(GLuint& texture, int width, int height, const uint8_t* alpha);
+    // Uploads the mipmaps of the library texture uploaded as `id` if it can have them and has
+    // not got them yet, binding it to the active unit then. Nothing for other textures.
+    void MakeLevels(GLuint id);
     // Whether the library texture uploaded as `id` is read by the nearest texel.
     bool Fine(GLuint id) const;
     void Release();
 
 private:
     static void Survey(const Image& image, GlesTexture& out);
+    // Mipmap levels 1 and on of the bound texture, halved from `base`.
+    static void UploadLevels(const Image& base);
 
     struct Entry {
         GlesTexture texture;
         uint32_t revision = 0;
         std::string name;
+        bool levelsMade = false;
     };
 
     const TextureLibrary* _library = nullptr;
