@@ -113,7 +113,8 @@ bool GlesRenderer::Init(const std::filesystem::path& fontFile, std::string& erro
     if (font.empty())
         Log::Warning("Renderer: no font file found; text is not drawn");
     else if (_font.Load(font)) {
-        GlesTextureCache::Upload(_fontTexture, _font.AtlasImage(), TextureWrap::Clamp, false);
+        GlesTextureCache::UploadAlpha(_fontTexture, SdfFont::AtlasWidth(), SdfFont::AtlasHeight(),
+                                      _font.AtlasAlpha().data());
         _fontRevision = _font.Revision();
     }
     _warnedNoFont = true;  // said once above
@@ -248,6 +249,7 @@ void GlesRenderer::SetShrinking(GLuint texture, bool shrink) {
     // Mipmaps cost a software GL a good part of each pixel: only a texture drawn much smaller
     // than it is reads them, to keep it from shimmering.
     const GLint plain = _textures.Fine(texture) ? GL_NEAREST : GL_LINEAR;
+    if (shrink) _textures.MakeLevels(texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, shrink ? GL_LINEAR_MIPMAP_LINEAR : plain);
     it->second = shrink;
 }
@@ -272,7 +274,8 @@ void GlesRenderer::Flush(const std::vector<BatchVertex>& vertices, const std::ve
                          int width, int height) {
     if (batches.empty()) return;
     if (_fontTexture && _font.Revision() != _fontRevision) {
-        GlesTextureCache::Upload(_fontTexture, _font.AtlasImage(), TextureWrap::Clamp, false);
+        GlesTextureCache::UploadAlpha(_fontTexture, SdfFont::AtlasWidth(), SdfFont::AtlasHeight(),
+                                      _font.AtlasAlpha().data());
         _fontRevision = _font.Revision();
     }
     // The ball picture stays on unit 1 for the frame; unit 0 takes each batch's texture.

@@ -256,6 +256,25 @@ TEST_F(GlesRendererTest, AShrunkTextureShowsItsMeanColour) {
                 << dx << ", " << dy;
 }
 
+// The same for a repeating picture whose sides are not powers of two: the GL gets it resampled
+// to 64 x 64, and its mipmaps, made when it is first drawn shrunk, come from that resampling.
+TEST_F(GlesRendererTest, AShrunkRepeatingTextureOfAnyWidthShowsItsMeanColour) {
+    Image checker(48, 48);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x) checker.SetPixel(x, y, (x + y) % 2 ? Rgba{1, 0, 0, 1} : Rgba::Black());
+    MeshRenderer& sprite = AddMesh(*world, MeshKind::Sprite, {0, 0, 0}, {0.8f, 0.8f}, Rgba::White());
+    sprite.GetMaterial().SetMainTexture(
+        world->System<TextureLibrary>().Add("checker48", checker, TextureWrap::Repeat));
+    for (int frame = 0; frame < 2; ++frame) {
+        const Image& img = Frame();
+        const Vec3 c = camera->WorldToScreen({0, 0, 0});
+        for (int dy = -4; dy <= 4; ++dy)
+            for (int dx = -4; dx <= 4; ++dx)
+                EXPECT_TRUE(Near(img.Pixel(int(c.x) + dx, int(c.y) + dy), {0.5f, 0, 0}, 0.1f))
+                    << "frame " << frame << ": " << dx << ", " << dy;
+    }
+}
+
 // A large picture with a plain middle is drawn as a flat middle and a textured border: it
 // shows the same, border and middle in their colours, tinted, with the middle's edge unseen.
 TEST_F(GlesRendererTest, APanelWithAPlainMiddleShowsItsBorderAndMiddle) {
