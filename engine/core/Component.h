@@ -61,6 +61,13 @@ public:
     virtual void OnDestroyed() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
 
+protected:
+    // For classes that keep state on whether they are in play (colliders): destruction marks
+    // a component at once but runs its hooks only at the end of the frame. Called only for
+    // classes that set `_hearsDestroyMark`.
+    virtual void OnDestroyMarked() {}
+    bool _hearsDestroyMark = false;
+
 private:
     friend class World;
     friend class SceneObject;
@@ -74,6 +81,11 @@ private:
     bool _noUpdate = false;  // its class has no update of its own
     size_t _worldSlot = 0;   // index in the world's creation-ordered list
     static constexpr size_t kNoSlot = ~size_t(0);
+    void MarkDestroyPending() {
+        if (_destroyPending) return;
+        _destroyPending = true;
+        if (_hearsDestroyMark) OnDestroyMarked();
+    }
     size_t _updateSlot = kNoSlot;  // index in the world's update list, while in it
 };
 

@@ -43,12 +43,12 @@ Vec3 Transform::Position() const {
 void Transform::SetPositionSlow(const Vec3& world) {
     if (!_parent) {
         _localPosition = world;
-        Changed();
+        Changed(PoseWatch::kOwnPosition);
         return;
     }
     Vec3 origin;
     _localPosition = _parent->PlainOrigin(origin) ? world - origin : _parent->InverseTransformPoint(world);
-    Changed();
+    Changed(PoseWatch::kOwnPosition);
 }
 
 Quat Transform::Rotation() const {
@@ -57,7 +57,7 @@ Quat Transform::Rotation() const {
 
 void Transform::SetRotation(const Quat& world) {
     _localRotation = _parent ? (_parent->Rotation().Inverse() * world).Normalized() : world;
-    Changed();
+    Changed(PoseWatch::kPose);
 }
 
 Vec3 Transform::LossyScale() const {
@@ -86,15 +86,48 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     _parent = parent;
     if (_parent) _parent->_children.push_back(this);
     ForgetPlain();  // a new chain above, even if this one's own answer was not known
+    if (_watches || _watchedBelow) {
+        MarkWatchedAbove();
+        TellWatches(PoseWatch::kPose);
+    }
     if (keepWorld) {
         SetPosition(pos);
         SetRotation(rot);
         Vec3 ps = _parent ? _parent->LossyScale() : Vec3::One();
         auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
         _localScale = {div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)};
-        Changed();
+        Changed(PoseWatch::kPose);
     }
     _owner.GetWorld().OnReparented(_owner);
+}
+
+void Transform::AddWatch(PoseWatch& w) {
+    w.next = _watches;
+    _watches = &w;
+    MarkWatchedAbove();
+}
+
+void Transform::RemoveWatch(PoseWatch& w) {
+    for (PoseWatch** p = &_watches; *p; p = &(*p)->next)
+        if (*p == &w) {
+            *p = w.next;
+            w.next = nullptr;
+            return;
+        }
+}
+
+void Transform::MarkWatchedAbove() {
+    for (Transform* p = _parent; p && !p->_watchedBelow; p = p->_parent) p->_watchedBelow = true;
+}
+
+void Transform::TellWatches(uint8_t what) {
+    for (PoseWatch* w = _watches; w; w = w->next) w->Mark(what);
+    if (_watchedBelow) TellBelow();
+}
+
+void Transform::TellBelow() {
+    for (Transform* c : _children)
+        if (c->_watches || c->_watchedBelow) c->TellWatches(PoseWatch::kPose);
 }
 
 Transform* Transform::Find(std::string_view name) const {

@@ -13,6 +13,24 @@ namespace eng {
 
 class SceneObject;
 
+// One who wants to hear when a transform's world pose may have changed (a collider keeping its
+// shape's record): the transform puts `id` on `queue` once and ORs what happened into `flags`,
+// which stay set until the queue's owner takes them. Bits above the transform's two are the
+// owner's own.
+struct PoseWatch {
+    static constexpr uint8_t kOwnPosition = 1;  // only the transform's own position
+    static constexpr uint8_t kPose = 2;         // its rotation, scale, parent, or one above it
+    std::vector<uint32_t>* queue = nullptr;
+    uint32_t id = 0;
+    uint8_t flags = 0;  // non-zero while `id` is on the queue
+    PoseWatch* next = nullptr;
+
+    void Mark(uint8_t what) {
+        if (!flags) queue->push_back(id);
+        flags |= what;
+    }
+};
+
 class Transform {
 public:
     explicit Transform(SceneObject& owner) : _owner(owner) {}
@@ -24,17 +42,17 @@ public:
     Vec3 LocalPosition() const { return _localPosition; }
     void SetLocalPosition(const Vec3& p) {
         _localPosition = p;
-        Changed();
+        Changed(PoseWatch::kOwnPosition);
     }
     Quat LocalRotation() const { return _localRotation; }
     void SetLocalRotation(const Quat& q) {
         _localRotation = q;
-        Changed();
+        Changed(PoseWatch::kPose);
     }
     Vec3 LocalScale() const { return _localScale; }
     void SetLocalScale(const Vec3& s) {
         _localScale = s;
-        Changed();
+        Changed(PoseWatch::kPose);
     }
     // Local Euler angles in degrees.
     Vec3 LocalEulerAngles() const { return _localRotation.EulerAngles(); }
@@ -46,7 +64,7 @@ public:
     void SetPosition(const Vec3& world) {
         if (_parent && _parent->_plain == Plain::Yes) {
             _localPosition = world - _parent->_plainOrigin;
-            Changed();
+            Changed(PoseWatch::kOwnPosition);
         } else {
             SetPositionSlow(world);
         }
@@ -91,16 +109,27 @@ public:
         return _plain == Plain::Yes;
     }
 
+    // Watches hear of every change of this transform's world pose, through any change of its
+    // own, of one above it or of its parent, until removed. A watch is on one transform.
+    void AddWatch(PoseWatch& w);
+    void RemoveWatch(PoseWatch& w);
+
 private:
     friend class World;
     void SetPositionSlow(const Vec3& world);
     void WorkOutPlain() const;
     // Forgets the kept answers that depend on this transform. One that is not known yet has no
     // known answers below it that depend on it, so the walk stops there.
-    void Changed() {
+    void Changed(uint8_t what) {
         if (_plain != Plain::Unknown) ForgetPlain();
+        for (PoseWatch* w = _watches; w; w = w->next) w->Mark(what);
+        if (_watchedBelow) TellBelow();
     }
     void ForgetPlain();
+    // Own watches hear `what`, those below a change of pose.
+    void TellWatches(uint8_t what);
+    void TellBelow();
+    void MarkWatchedAbove();
 
     SceneObject& _owner;
     Transform* _parent = nullptr;
@@ -111,6 +140,8 @@ private:
     enum class Plain : uint8_t { Unknown, Yes, No };
     mutable Plain _plain = Plain::Unknown;
     mutable Vec3 _plainOrigin{};
+    PoseWatch* _watches = nullptr;
+    bool _watchedBelow = false;  // a watch may be somewhere below (never cleared: a spare walk)
 };
 
 }  // namespace eng

@@ -279,13 +279,13 @@ void World::Destroy(SceneObject& obj) {
 
 void World::MarkForDestroy(SceneObject& obj) {
     obj._destroyPending = true;
-    for (auto& c : obj._components) c->_destroyPending = true;
+    for (auto& c : obj._components) c->MarkDestroyPending();
     for (Transform* child : obj._transform.Children()) MarkForDestroy(child->Owner());
 }
 
 void World::Destroy(Component& c) {
     if (c._destroyPending) return;
-    c._destroyPending = true;
+    c.MarkDestroyPending();
     _componentDestroyQueue.emplace_back(c);
 }
 

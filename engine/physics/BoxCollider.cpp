@@ -18,6 +18,7 @@ void BoxCollider::SetSize(const Vec3& size) {
             *f = 0;
         }
     _size = v;
+    Touch();
 }
 
 WorldBox BoxCollider::ShapeIn(const WorldFrame& f) const {

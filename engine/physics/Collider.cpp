@@ -24,6 +24,7 @@ void Collider::SetCenter(const Vec3& center) {
     }
     _center = center;
     _centred = center == Vec3{};
+    Touch();
 }
 
 void Collider::SetLayer(int layer) {
@@ -39,6 +40,7 @@ void Collider::SetContactFilter(uint32_t group, uint32_t mask) {
     _contactGroup = group;
     _contactMask = mask;
     _filterChanged = true;
+    Touch();
 }
 
 void Collider::OnCreated() {
@@ -49,9 +51,11 @@ void Collider::OnCreated() {
 // Coming back into play is not movement: no sweep from where it was left.
 void Collider::OnEnabled() {
     _hasLast = false;
+    Touch();
 }
 void Collider::OnDisabled() {
     _hasLast = false;
+    Touch();
 }
 
 void Collider::OnDestroyed() {
@@ -59,9 +63,11 @@ void Collider::OnDestroyed() {
 }
 
 void Collider::RefreshBody() {
+    const bool had = _hasBody;
     _hasBody = false;
     for (const auto& c : Owner().Components())
         if (auto* b = dynamic_cast<Body*>(c.get()); b && b->ActiveAndEnabled()) _hasBody = true;
+    if (_hasBody != had) Touch();
 }
 
 }  // namespace eng

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/core/Component.h"
+#include "engine/core/Transform.h"
 #include "engine/math/Vec3.h"
 #include "engine/physics/ShapeQueries.h"
 
@@ -53,7 +54,10 @@ public:
 
     // The next contact pass tests this collider where it stands instead of sweeping it from
     // where it stood at the last pass. For teleports, which are not movement.
-    void ResetSweep() { _hasLast = false; }
+    void ResetSweep() {
+        _hasLast = false;
+        Touch();
+    }
 
     void OnCreated() override;
     void OnEnabled() override;
@@ -64,10 +68,18 @@ public:
     void RefreshBody();
 
 protected:
-    explicit Collider(ColliderShape shape) : _shape(shape) {}
+    explicit Collider(ColliderShape shape) : _shape(shape) { _hearsDestroyMark = true; }
+    void OnDestroyMarked() override { Touch(); }
+    // Something the contact pass reads changed: it looks at this collider again next time.
+    void Touch() {
+        if (_system) _watch.Mark(kTouched);
+    }
 
 private:
     friend class PhysicsSystem;
+    // The system's own bits in the watch's flags, beside the transform's.
+    static constexpr uint8_t kTouched = 4;  // anything but its pose: read it all again
+    static constexpr uint8_t kAgain = 8;    // it moved at the last pass: its sweep ends there
 
     ColliderShape _shape;
     Vec3 _center{};
@@ -80,7 +92,8 @@ private:
     // Bookkeeping of the contact pass (the shapes themselves are in the system's records).
     bool _hasLast = false;  // the record holds the shape at the previous pass
     bool _warnedBadShape = false;
-    int _slot = -1;  // its record in the system, while registered
+    int _slot = -1;    // its record in the system, while registered
+    PoseWatch _watch;  // on the object's transform and the system's queue, while registered
     uint32_t _serial = 0;
     PhysicsSystem* _system = nullptr;
 };

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -23,6 +25,14 @@ Vec3 Min(const Vec3& a, const Vec3& b) {
 }
 Vec3 Max(const Vec3& a, const Vec3& b) {
     return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
+}
+
+using Lanes = float __attribute__((vector_size(16)));
+Lanes ToLanes(const Vec3& v) {
+    return Lanes{v.x, v.y, v.z, 0};
+}
+Vec3 ToVec3(const Lanes& l) {
+    return {l[0], l[1], l[2]};
 }
 
 // Where a sphere stands now. An object whose parents neither turn nor scale (a chain's
@@ -48,7 +58,11 @@ bool InPlay(const Collider& c) {
 PhysicsSystem::PhysicsSystem(World&) {}
 
 PhysicsSystem::~PhysicsSystem() {
-    for (Collider* c : _colliders) c->_system = nullptr;
+    for (Collider* c : _colliders) {
+        c->Owner().GetTransform().RemoveWatch(c->_watch);
+        c->_watch.flags = 0;
+        c->_system = nullptr;
+    }
 }
 
 void PhysicsSystem::Register(Collider& c) {
@@ -76,6 +90,11 @@ void PhysicsSystem::Register(Collider& c) {
     _bounds[slot] = Bounds{};
     _colliders.push_back(&c);
     _sweepOrder.push_back(slot);
+    c._watch.queue = &_touched;
+    c._watch.id = slot;
+    c._watch.flags = 0;
+    c.Owner().GetTransform().AddWatch(c._watch);
+    c._watch.Mark(Collider::kTouched);
 }
 
 void PhysicsSystem::Unregister(Collider& c) {
@@ -83,6 +102,9 @@ void PhysicsSystem::Unregister(Collider& c) {
     c._system = nullptr;
     const uint32_t slot = uint32_t(c._slot);
     c._slot = -1;
+    c.Owner().GetTransform().RemoveWatch(c._watch);
+    if (c._watch.flags) std::erase(_touched, slot);
+    c._watch.flags = 0;
     if (_records[slot].inPlay) Leave(slot);
     _records[slot].collider = nullptr;
     _freeSlots.push_back(slot);
@@ -135,71 +157,122 @@ void PhysicsSystem::RunPhase(World&, Phase) {
 
 void PhysicsSystem::Refresh() {
     for (FilterGroup& g : _groups) g.changed.clear();
-    _inPlay = 0;
+    // A record nobody touched since the last pass is as it was then, and still. Records touched
+    // meanwhile (or again, by this pass) queue up for the next one.
+    _taking.swap(_touched);
     WorldFrameCache frames;
     Record* const records = _records.data();
     Bounds* const bounds = _bounds.data();
-    const uint32_t n = uint32_t(_records.size());
-    for (uint32_t slot = 0; slot < n; ++slot) {
+    for (uint32_t slot : _taking) {
         Record& r = records[slot];
         Collider* const c = r.collider;
-        if (!c) continue;
-        if (!InPlay(*c)) {
-            if (r.inPlay) Leave(slot);
-            c->_hasLast = false;
-            continue;
+        const uint8_t what = c->_watch.flags;
+        c->_watch.flags = 0;
+        // The usual case, a rolling bubble: a sphere in play whose own position alone changed
+        // (or that moved at the last pass), under parents that neither turn nor scale. Its
+        // activity, filter, body, radius and sweep start are as they were.
+        if (!(what & (Collider::kTouched | PoseWatch::kPose)) && r.quick) {
+            const Transform& t = *r.transform;
+            Lanes centre = ToLanes(t.LocalPosition());
+            Vec3 origin;
+            const Transform* p = t.Parent();
+            if (!p || p->PlainOrigin(origin)) {
+                if (p) centre = ToLanes(origin) + centre;
+                // The same operations as the general way below (Min, Max, the finiteness test),
+                // lane by lane.
+                const Lanes c0 = r.c1;
+                const Lanes e = r.reach;
+                const Lanes lo = (centre < c0 ? centre : c0) - e, hi = (c0 < centre ? centre : c0) + e;
+                const Lanes d = hi - lo;
+                if (std::isfinite((d[0] + d[1]) + d[2])) {
+                    const auto differ = c0 != centre;
+                    uint64_t halves[2];
+                    std::memcpy(halves, &differ, sizeof halves);
+                    const bool moved = (halves[0] | halves[1]) != 0;
+                    r.moved = moved;
+                    r.c0 = c0;
+                    r.c1 = centre;
+                    Bounds& b = bounds[slot];
+                    static_assert(offsetof(Bounds, hi) == sizeof(Lanes));
+                    std::memcpy(reinterpret_cast<char*>(&b), &lo, sizeof lo);
+                    std::memcpy(reinterpret_cast<char*>(&b) + sizeof lo, &hi, sizeof hi);
+                    b.still = !moved;
+                    if (moved) {
+                        _groups[r.group].changed.push_back(slot);
+                        c->_watch.flags = Collider::kAgain;  // it was taken off the queue above
+                        _touched.push_back(slot);
+                    }
+                    continue;
+                }
+            }
         }
-        // Everything read first: the stores below may not be taken for changes of it.
-        const bool hadLast = c->_hasLast, filterChanged = c->_filterChanged, body = c->_hasBody;
-        Bounds& b = bounds[slot];
-        bool same = hadLast && !filterChanged && b.body == body;
-        Vec3 lo, hi;
-        if (r.shape == ColliderShape::Sphere) {
-            const WorldSphere s = SphereNow(*static_cast<SphereCollider*>(c), *r.transform, frames);
-            const Vec3 c0 = hadLast ? r.c1 : s.center;
-            const bool moved = !(c0 == s.center);
-            same = same && !moved && r.radius == s.radius;
-            r.moved = moved;
-            r.c0 = c0;
-            r.c1 = s.center;
-            r.radius = s.radius;
-            const Vec3 e{s.radius, s.radius, s.radius};
-            lo = Min(c0, s.center) - e;
-            hi = Max(c0, s.center) + e;
-        } else {
-            const WorldBox box = static_cast<BoxCollider*>(c)->ShapeIn(frames.Of(*r.transform));
-            const WorldBox& l = r.box;
-            same =
-                same && l.center == box.center && l.half == box.half && l.cos == box.cos && l.sin == box.sin;
-            r.box = box;
-            r.c0 = r.c1 = box.center;
-            const Vec3 h = box.WorldHalf();
-            lo = box.center - h;
-            hi = box.center + h;
-        }
-        // lo <= hi by construction, so their sides' sum is finite exactly when both are (or
-        // beyond any size a float can hold, which is no size either).
-        if (!std::isfinite((hi.x - lo.x) + (hi.y - lo.y) + (hi.z - lo.z))) {
-            if (!c->_warnedBadShape)
-                Log::Warning("PhysicsSystem: collider on \"" + c->Owner().Name() +
-                             "\" has a non-finite position or size; it takes no part in contacts");
-            c->_warnedBadShape = true;
-            if (r.inPlay) Leave(slot);
-            c->_hasLast = false;
-            continue;
-        }
-        b.lo = lo;
-        b.hi = hi;
-        b.body = body;
-        b.still = same;
-        if (!hadLast) c->_hasLast = true;
-        if (filterChanged) {
-            c->_filterChanged = false;
-            if (r.inPlay) Leave(slot);
-        }
-        if (!r.inPlay) Join(slot, c->_contactGroup, c->_contactMask);
-        if (!same) _groups[r.group].changed.push_back(slot);
-        ++_inPlay;
+        RefreshRecord(slot, what, frames);
+    }
+    _taking.clear();
+}
+
+void PhysicsSystem::RefreshRecord(uint32_t slot, uint8_t what, WorldFrameCache& frames) {
+    Record& r = _records[slot];
+    Collider* const c = r.collider;
+    // Only its pose changed (or it moved at the last pass): it is in play as it was.
+    if ((what & Collider::kTouched || !r.inPlay) && !InPlay(*c)) {
+        if (r.inPlay) Leave(slot);
+        c->_hasLast = false;
+        return;
+    }
+    // Everything read first: the stores below may not be taken for changes of it.
+    const bool hadLast = c->_hasLast, filterChanged = c->_filterChanged, body = c->_hasBody;
+    Bounds& b = _bounds[slot];
+    bool same = hadLast && !filterChanged && b.body == body;
+    Vec3 lo, hi;
+    if (r.shape == ColliderShape::Sphere) {
+        const WorldSphere s = SphereNow(*static_cast<SphereCollider*>(c), *r.transform, frames);
+        const Vec3 c0 = hadLast ? ToVec3(r.c1) : s.center;
+        const bool moved = !(c0 == s.center);
+        same = same && !moved && r.radius == s.radius;
+        r.moved = moved;
+        r.c0 = ToLanes(c0);
+        r.c1 = ToLanes(s.center);
+        r.radius = s.radius;
+        r.reach = Lanes{s.radius, s.radius, s.radius, 0};
+        const Vec3 e{s.radius, s.radius, s.radius};
+        lo = Min(c0, s.center) - e;
+        hi = Max(c0, s.center) + e;
+    } else {
+        const WorldBox box = static_cast<BoxCollider*>(c)->ShapeIn(frames.Of(*r.transform));
+        const WorldBox& l = r.box;
+        same = same && l.center == box.center && l.half == box.half && l.cos == box.cos && l.sin == box.sin;
+        r.box = box;
+        r.c0 = r.c1 = ToLanes(box.center);
+        const Vec3 h = box.WorldHalf();
+        lo = box.center - h;
+        hi = box.center + h;
+    }
+    // lo <= hi by construction, so their sides' sum is finite exactly when both are (or
+    // beyond any size a float can hold, which is no size either).
+    if (!std::isfinite((hi.x - lo.x) + (hi.y - lo.y) + (hi.z - lo.z))) {
+        if (!c->_warnedBadShape)
+            Log::Warning("PhysicsSystem: collider on \"" + c->Owner().Name() +
+                         "\" has a non-finite position or size; it takes no part in contacts");
+        c->_warnedBadShape = true;
+        if (r.inPlay) Leave(slot);
+        c->_hasLast = false;
+        return;
+    }
+    b.lo = lo;
+    b.hi = hi;
+    b.body = body;
+    b.still = same;
+    if (!hadLast) c->_hasLast = true;
+    if (filterChanged) {
+        c->_filterChanged = false;
+        if (r.inPlay) Leave(slot);
+    }
+    if (!r.inPlay) Join(slot, c->_contactGroup, c->_contactMask);
+    r.quick = r.shape == ColliderShape::Sphere && c->_centred;
+    if (!same) {
+        _groups[r.group].changed.push_back(slot);
+        c->_watch.Mark(Collider::kAgain);  // next time it is still, or it moved again
     }
 }
 
@@ -221,6 +294,7 @@ void PhysicsSystem::Join(uint32_t slot, uint32_t group, uint32_t mask) {
     r.group = uint32_t(g);
     r.member = uint32_t(_groups[g].members.size());
     _groups[g].members.push_back(slot);
+    ++_inPlay;
     _bounds[slot].group = group;
     _bounds[slot].mask = mask;
 }
@@ -232,7 +306,9 @@ void PhysicsSystem::Leave(uint32_t slot) {
     members[r.member] = last;
     _records[last].member = r.member;
     members.pop_back();
+    --_inPlay;
     r.inPlay = false;
+    r.quick = false;
 }
 
 bool PhysicsSystem::GroupsAreFew() const {
@@ -272,19 +348,54 @@ bool BoundsOverlap(const Vec3& alo, const Vec3& ahi, const Vec3& blo, const Vec3
 void PhysicsSystem::FindPairsByGroup() {
     for (const FilterGroup& mine : _groups) {
         if (mine.changed.empty()) continue;
+        const size_t n = mine.changed.size();
+        size_t theirCount = 0;
+        for (const FilterGroup& theirs : _groups)
+            if (mine.Meets(theirs)) theirCount += theirs.members.size();
+        // A box around each run of changed members: a chain's bubbles follow one another along
+        // the track, so a run's box is small and one test clears the whole run. Worth it when
+        // several others test the same runs.
+        const bool byRuns = n >= 2 * kRun && theirCount >= 2;
+        if (byRuns) {
+            _runs.clear();
+            for (size_t k = 0; k < n; k += kRun) {
+                const size_t end = std::min(n, k + kRun);
+                Lanes lo = LoLanes(_bounds[mine.changed[k]]), hi = HiLanes(_bounds[mine.changed[k]]);
+                for (size_t m = k + 1; m < end; ++m) {
+                    const Lanes l = LoLanes(_bounds[mine.changed[m]]), h = HiLanes(_bounds[mine.changed[m]]);
+                    lo = l < lo ? l : lo;
+                    hi = hi < h ? h : hi;
+                }
+                _runs.push_back({lo, hi});
+            }
+        }
         for (const FilterGroup& theirs : _groups) {
             if (theirs.members.empty() || !mine.Meets(theirs)) continue;
             // Each of theirs against each changed one of mine: a long chain meets a few others
             // at a cost of a few bounds checks a bubble.
             for (uint32_t j : theirs.members) {
                 const Bounds q = _bounds[j];
-                for (uint32_t i : mine.changed) {
-                    const Bounds& p = _bounds[i];
-                    if (p.hi.x < q.lo.x || p.lo.x > q.hi.x || p.hi.y < q.lo.y || p.lo.y > q.hi.y) continue;
-                    // A pair of two changed colliders is taken once, from its later member.
-                    if (j == i || (!q.still && j > i)) continue;
-                    if (!(p.body || q.body) || !BoundsOverlap(p.lo, p.hi, q.lo, q.hi)) continue;
-                    TestPair(j, i);
+                auto test = [&](size_t from, size_t to) {
+                    for (size_t m = from; m < to; ++m) {
+                        const uint32_t i = mine.changed[m];
+                        const Bounds& p = _bounds[i];
+                        if (p.hi.x < q.lo.x || p.lo.x > q.hi.x || p.hi.y < q.lo.y || p.lo.y > q.hi.y)
+                            continue;
+                        // A pair of two changed colliders is taken once, from its later member.
+                        if (j == i || (!q.still && j > i)) continue;
+                        if (!(p.body || q.body) || !BoundsOverlap(p.lo, p.hi, q.lo, q.hi)) continue;
+                        TestPair(j, i);
+                    }
+                };
+                if (!byRuns) {
+                    test(0, n);
+                    continue;
+                }
+                for (size_t run = 0; run < _runs.size(); ++run) {
+                    const Run& b = _runs[run];
+                    if (b.hi[0] < q.lo.x || b.lo[0] > q.hi.x || b.hi[1] < q.lo.y || b.lo[1] > q.hi.y)
+                        continue;
+                    test(run * kRun, std::min(n, run * kRun + kRun));
                 }
             }
         }
@@ -339,11 +450,14 @@ void PhysicsSystem::TestPair(uint32_t i, uint32_t j) {
     float t = 0;
 
     if (a->shape == ColliderShape::Sphere && b->shape == ColliderShape::Sphere) {
-        endOverlap = SpheresOverlap({a->c1, a->radius}, {b->c1, b->radius});
-        if (!was) hit = SweepSpheres(a->c0, a->c1, a->radius, b->c0, b->c1, b->radius, t);
+        endOverlap = SpheresOverlap({ToVec3(a->c1), a->radius}, {ToVec3(b->c1), b->radius});
+        if (!was)
+            hit = SweepSpheres(ToVec3(a->c0), ToVec3(a->c1), a->radius, ToVec3(b->c0), ToVec3(b->c1),
+                               b->radius, t);
     } else if (a->shape == ColliderShape::Sphere) {
-        endOverlap = SphereOverlapsBox({a->c1, a->radius}, b->box);
-        if (!was) hit = a->moved ? SweepSphereBox(a->c0, a->c1, a->radius, b->box, t) : endOverlap;
+        endOverlap = SphereOverlapsBox({ToVec3(a->c1), a->radius}, b->box);
+        if (!was)
+            hit = a->moved ? SweepSphereBox(ToVec3(a->c0), ToVec3(a->c1), a->radius, b->box, t) : endOverlap;
     } else {
         endOverlap = BoxesOverlap(a->box, b->box);
         hit = !was && endOverlap;

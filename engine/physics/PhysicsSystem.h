@@ -5,8 +5,9 @@
 //  - takes every active, enabled collider where it stands now; a sphere that moved since the
 //    last pass is swept along the straight line from its last position (so a fast shot
 //    cannot pass through a wall or a bubble between two frames); boxes are tested where they
-//    stand. Each collider's record (bounds, filter group, shape) is kept from pass to pass: the
-//    pass compares it with where the collider stands and updates it in place;
+//    stand. Each collider's record (bounds, filter group, shape) is kept from pass to pass and
+//    looked at again only when something it depends on was touched since (its transform or one
+//    above it, its shape, filter, body, activity, destruction) or it moved at the last pass;
 //  - tests only pairs where at least one object has a Body, whose contact filters let them meet,
 //    and at least one of the two changed since the last pass (moved, resized, turned, came into
 //    play, changed its filter): a pair of still colliders keeps its state. While the changed
@@ -24,12 +25,14 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ShapeQueries.h"
+#include "engine/physics/WorldFrame.h"
 
 namespace eng {
 
@@ -67,14 +70,29 @@ public:
 private:
     friend class Collider;
 
+    // x, y, z and a zero: a moving sphere's record is updated four floats at a time.
+    using Lanes = float __attribute__((vector_size(16)));
     // What the pair search reads, one per registered collider at its slot, kept from pass to
     // pass: world bounds of everything the collider covered this frame, and its filter.
     struct Bounds {
-        Vec3 lo, hi;  // left as they were while out of play: lo.x orders the sweep
+        Vec3 lo;  // left as they were while out of play: lo.x orders the sweep
+        float loRoom = 0;
+        Vec3 hi;
+        float hiRoom = 0;
         uint32_t group = 1, mask = kAllLayers;
         bool body = false;
         bool still = false;  // same shape, body and filter as at the last pass
     };
+    static Lanes LoLanes(const Bounds& b) {
+        Lanes l;
+        std::memcpy(&l, reinterpret_cast<const char*>(&b), sizeof l);
+        return l;
+    }
+    static Lanes HiLanes(const Bounds& b) {
+        Lanes l;
+        std::memcpy(&l, reinterpret_cast<const char*>(&b) + sizeof l, sizeof l);
+        return l;
+    }
     static bool Meet(const Bounds& p, const Bounds& q) {
         return (p.body || q.body) && (p.group & q.mask) && (q.group & p.mask);
     }
@@ -85,9 +103,11 @@ private:
         uint32_t serial = 0;
         ColliderShape shape = ColliderShape::Sphere;
         bool inPlay = false;  // took part in the last pass
+        bool quick = false;   // in play, a sphere centred on its object: the rolling bubble's way
         bool moved = false;
-        Vec3 c0, c1;  // sphere centre at the pass before and at the last pass
+        Lanes c0{}, c1{};  // sphere centre at the pass before and at the last pass
         float radius = 0;
+        Lanes reach{};  // the radius in x, y and z
         WorldBox box;
         uint32_t group = 0;  // its filter group while in play, and its place in that group
         uint32_t member = 0;
@@ -116,6 +136,7 @@ private:
     void Register(Collider& c);
     void Unregister(Collider& c);
     void Refresh();
+    void RefreshRecord(uint32_t slot, uint8_t what, WorldFrameCache& frames);
     void Join(uint32_t slot, uint32_t group, uint32_t mask);
     void Leave(uint32_t slot);
     void CarryStillContacts();
@@ -133,12 +154,20 @@ private:
     std::vector<Record> _records;       // by slot
     std::vector<Bounds> _bounds;        // by slot
     std::vector<uint32_t> _freeSlots;
+    std::vector<uint32_t> _touched;     // slots whose collider's watch is set, in no order
+    std::vector<uint32_t> _taking;      // the pass's own copy of them
     std::vector<uint32_t> _sweepOrder;  // slots, sorted by lower x bound at the last sweep
     std::vector<uint32_t> _open;        // sort-and-sweep: slots whose x range is still open
-    std::vector<FilterGroup> _groups;   // some may be empty, for reuse
+    // The pair search by group: boxes around runs of a group's changed members.
+    static constexpr size_t kRun = 8;
+    struct Run {
+        Lanes lo, hi;
+    };
+    std::vector<Run> _runs;
+    std::vector<FilterGroup> _groups;  // some may be empty, for reuse
     // Past this many filters in play the pass sweeps instead.
     static constexpr size_t kMaxGroups = 8;
-    size_t _inPlay = 0;
+    size_t _inPlay = 0;  // records in a group
     std::vector<Report> _reports;
     std::vector<Contact> _contacts;      // pairs overlapping at the end of the last pass, by key
     std::vector<Contact> _nextContacts;  // being built by this pass

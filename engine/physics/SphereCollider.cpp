@@ -16,6 +16,7 @@ void SphereCollider::SetRadius(float radius) {
         radius = 0;
     }
     _radius = radius;
+    Touch();
 }
 
 }  // namespace eng

@@ -70,9 +70,18 @@ struct DrawItem {
     uint32_t revision = 0;
     // Text: a contour around the glyphs, drawn in the same pass, `outlineWidth` wide (world
     // units; pixels for screen items). Its alpha is multiplied by the text's, so it fades along.
+    // A sprite with `outlineWidth` > 0 is a glyph whose texture holds its coverage in the
+    // colour and its distance field in alpha (kGlyphField*): drawn in `color` with a halo of
+    // `outline` around it, as copies offset by `outlineWidth` all round and laid over each
+    // other make one (each copy of the outline's alpha, darkest next to the ink).
     Rgba outline{0, 0, 0, 0};
     float outlineWidth = 0;
 };
+
+// The distance field of a glyph sprite's texture: alpha kGlyphFieldEdge / 255 on the glyph's
+// edge, rising inward and falling outward by 1 / kGlyphFieldReach of that a texel.
+inline constexpr int kGlyphFieldEdge = 128;
+inline constexpr int kGlyphFieldReach = 6;
 
 // Anything besides drawables that contributes items (the interface's canvas).
 class DrawSource {

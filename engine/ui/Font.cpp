@@ -24,6 +24,61 @@ constexpr float kFallbackDescent = -0.24f;
 constexpr float kFallbackAdvance = 0.55f;
 constexpr int kFallbackGlyph = -1;
 
+// The signed distance of each pixel centre of a w x h box of coverage to the ink's edge, where
+// the coverage, read between pixel centres as a filter reads it, crosses a half: the edge is
+// traced cell by cell between pixel centres and each piece marks the distances around it.
+// Written as FontAtlas keeps them; beyond `reach` pixels out the field is 0.
+void DistanceField(const uint8_t* coverage, uint8_t* field, size_t stride, int w, int h, int reach) {
+    constexpr float kHalf = 127.5f;
+    const float far = float(reach) + 1;
+    std::vector<float> nearest(size_t(w) * size_t(h), far * far);  // squared
+    auto at = [&](int x, int y) { return float(coverage[size_t(y) * stride + size_t(x)]); };
+    auto mark = [&](Vec2 a, Vec2 b) {
+        const Vec2 ab = b - a;
+        const float len2 = Vec2::Dot(ab, ab);
+        const int x0 = std::max(0, int(std::floor(std::min(a.x, b.x) - far))),
+                  x1 = std::min(w - 1, int(std::ceil(std::max(a.x, b.x) + far)));
+        const int y0 = std::max(0, int(std::floor(std::min(a.y, b.y) - far))),
+                  y1 = std::min(h - 1, int(std::ceil(std::max(a.y, b.y) + far)));
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                const Vec2 ap = Vec2{float(x), float(y)} - a;
+                const float t = len2 > 0 ? std::clamp(Vec2::Dot(ap, ab) / len2, 0.0f, 1.0f) : 0.0f;
+                const Vec2 off = ap - ab * t;
+                float& n = nearest[size_t(y) * size_t(w) + size_t(x)];
+                n = std::min(n, Vec2::Dot(off, off));
+            }
+    };
+    for (int y = 0; y + 1 < h; ++y)
+        for (int x = 0; x + 1 < w; ++x) {
+            // Corners in turn round the cell, and where the edge crosses each side.
+            const float c[4] = {at(x, y), at(x + 1, y), at(x + 1, y + 1), at(x, y + 1)};
+            const Vec2 p[4] = {{float(x), float(y)},
+                               {float(x + 1), float(y)},
+                               {float(x + 1), float(y + 1)},
+                               {float(x), float(y + 1)}};
+            Vec2 cross[4];
+            int n = 0;
+            for (int i = 0; i < 4; ++i) {
+                const int j = (i + 1) % 4;
+                if ((c[i] >= kHalf) != (c[j] >= kHalf)) {
+                    const float t = (kHalf - c[i]) / (c[j] - c[i]);
+                    cross[n++] = p[i] + (p[j] - p[i]) * t;
+                }
+            }
+            // Two crossings make one piece; four (a saddle) two, either pairing within the cell.
+            if (n >= 2) mark(cross[0], cross[1]);
+            if (n == 4) mark(cross[2], cross[3]);
+        }
+    const float perPixel = float(FontAtlas::kOnEdge) / float(reach);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float d = std::sqrt(nearest[size_t(y) * size_t(w) + size_t(x)]);
+            const float v = float(FontAtlas::kOnEdge) + (at(x, y) >= kHalf ? d : -d) * perPixel;
+            field[size_t(y) * stride + size_t(x)] = uint8_t(std::clamp(v + 0.5f, 0.0f, 255.0f));
+        }
+}
+
 }  // namespace
 
 char32_t NextCodePoint(std::string_view text, size_t& i) {
@@ -54,8 +109,13 @@ char32_t NextCodePoint(std::string_view text, size_t& i) {
 // ---------------------------------------------------------------------------------------------
 // Atlas.
 
-FontAtlas::FontAtlas(std::string name, int pixelSize)
-    : _name(std::move(name)), _pixelSize(pixelSize), _coverage(size_t(kStartSize) * kStartSize, 0) {}
+FontAtlas::FontAtlas(std::string name, int pixelSize, bool distance)
+    : _name(std::move(name)),
+      _pixelSize(pixelSize),
+      _distance(distance),
+      _coverage(size_t(kStartSize) * kStartSize, 0) {
+    if (_distance) _field.assign(_coverage.size(), 0);
+}
 
 bool FontAtlas::Reserve(int w, int h, int& x, int& y) {
     for (;;) {
@@ -84,11 +144,15 @@ void FontAtlas::Grow() {
         newWidth *= 2;
     else
         newHeight *= 2;
-    std::vector<uint8_t> grown(size_t(newWidth) * size_t(newHeight), 0);
-    for (int row = 0; row < _height; ++row)
-        std::copy_n(_coverage.begin() + ptrdiff_t(row) * _width, _width,
-                    grown.begin() + ptrdiff_t(row) * newWidth);
-    _coverage.swap(grown);
+    auto grow = [&](std::vector<uint8_t>& pixels) {
+        std::vector<uint8_t> grown(size_t(newWidth) * size_t(newHeight), 0);
+        for (int row = 0; row < _height; ++row)
+            std::copy_n(pixels.begin() + ptrdiff_t(row) * _width, _width,
+                        grown.begin() + ptrdiff_t(row) * newWidth);
+        pixels.swap(grown);
+    };
+    grow(_coverage);
+    if (_distance) grow(_field);
     _width = newWidth;
     _height = newHeight;
     ++_generation;
@@ -99,8 +163,17 @@ const Image& FontAtlas::GetImage() {
     if (_imageRevision == _revision) return _image;
     if (_image.width != _width || _image.height != _height) _image = Image(_width, _height, Rgba::Clear());
     for (int row = 0; row < _height; ++row) {
-        const uint8_t* src = &_coverage[size_t(_height - 1 - row) * size_t(_width)];
+        const size_t from = size_t(_height - 1 - row) * size_t(_width);
+        const uint8_t* src = &_coverage[from];
         uint8_t* dst = &_image.pixels[size_t(row) * size_t(_width) * 4];
+        if (_distance) {
+            const uint8_t* field = &_field[from];
+            for (int x = 0; x < _width; ++x) {
+                dst[x * 4 + 0] = dst[x * 4 + 1] = dst[x * 4 + 2] = src[x];
+                dst[x * 4 + 3] = field[x];
+            }
+            continue;
+        }
         for (int x = 0; x < _width; ++x) {
             dst[x * 4 + 0] = dst[x * 4 + 1] = dst[x * 4 + 2] = 255;
             dst[x * 4 + 3] = src[x];
@@ -284,11 +357,12 @@ int Font::BucketFor(float pixelSize) {
     return kBuckets[std::size(kBuckets) - 1];
 }
 
-FontAtlas& Font::AtlasFor(float pixelSize) {
+FontAtlas& Font::AtlasFor(float pixelSize, bool distance) {
     int bucket = BucketFor(pixelSize);
     for (auto& a : _atlases)
-        if (a->PixelSize() == bucket) return *a;
-    _atlases.push_back(std::make_unique<FontAtlas>(_name + "@" + std::to_string(bucket), bucket));
+        if (a->PixelSize() == bucket && a->HasDistance() == distance) return *a;
+    _atlases.push_back(std::make_unique<FontAtlas>(
+        _name + "@" + std::to_string(bucket) + (distance ? "+distance" : ""), bucket, distance));
     return *_atlases.back();
 }
 
@@ -302,16 +376,24 @@ const FontAtlas::Glyph* Font::Rasterise(FontAtlas& atlas, int glyph) {
     out.boxX = x0;
     out.boxY = y0;
     int w = x1 - x0, h = y1 - y0;
+    // With distance fields the glyph's box reaches that far beyond its ink.
+    const int pad = atlas._distance ? FontAtlas::kDistanceReach : 0;
     if (w > 0 && h > 0) {
         int x = 0, y = 0;
-        if (atlas.Reserve(w, h, x, y)) {
-            stbtt_MakeGlyphBitmap(&_impl->info,
-                                  &atlas._coverage[size_t(y) * size_t(atlas._width) + size_t(x)], w, h,
-                                  atlas._width, scale, scale, glyph);
+        if (atlas.Reserve(w + 2 * pad, h + 2 * pad, x, y)) {
+            const size_t stride = size_t(atlas._width);
+            stbtt_MakeGlyphBitmap(&_impl->info, &atlas._coverage[size_t(y + pad) * stride + size_t(x + pad)],
+                                  w, h, atlas._width, scale, scale, glyph);
+            if (pad)
+                DistanceField(&atlas._coverage[size_t(y) * stride + size_t(x)],
+                              &atlas._field[size_t(y) * stride + size_t(x)], stride, w + 2 * pad, h + 2 * pad,
+                              pad);
+            out.boxX = x0 - pad;
+            out.boxY = y0 - pad;
             out.x = x;
             out.y = y;
-            out.w = w;
-            out.h = h;
+            out.w = w + 2 * pad;
+            out.h = h + 2 * pad;
             out.placed = true;
             ++atlas._revision;
         } else if (!atlas._warnedFull) {
@@ -334,9 +416,17 @@ TextBlock Font::Layout(std::string_view text, float size, std::vector<GlyphQuad>
     const float scale = Scale(size);
     FontAtlas* atlas = nullptr;
     float unitsPerPixel = 0;
+    // Atlas pixels of a glyph's distance-field border left out of its quad: only the outline's
+    // width and a pixel for its soft edge are drawn.
+    float inset = 0;
     if (_impl && size > 0) {
-        atlas = &AtlasFor(size * options.rasterScale);
+        const bool outlined = options.outline > 0 && std::isfinite(options.outline);
+        atlas = &AtlasFor(size * options.rasterScale, outlined);
         unitsPerPixel = size / float(atlas->PixelSize());
+        if (outlined) {
+            const float reach = float(FontAtlas::kDistanceReach);
+            inset = reach - std::min(options.outline / unitsPerPixel + 1, reach);
+        }
     }
 
     float widest = 0;
@@ -364,10 +454,10 @@ TextBlock Font::Layout(std::string_view text, float size, std::vector<GlyphQuad>
             const FontAtlas::Glyph* glyph = Rasterise(*atlas, g);
             if (glyph->placed) {
                 GlyphQuad q;
-                q.min = {pen + float(glyph->boxX) * unitsPerPixel,
-                         baseline - float(glyph->boxY + glyph->h) * unitsPerPixel};
-                q.max = {pen + float(glyph->boxX + glyph->w) * unitsPerPixel,
-                         baseline - float(glyph->boxY) * unitsPerPixel};
+                q.min = {pen + (float(glyph->boxX) + inset) * unitsPerPixel,
+                         baseline - (float(glyph->boxY + glyph->h) - inset) * unitsPerPixel};
+                q.max = {pen + (float(glyph->boxX + glyph->w) - inset) * unitsPerPixel,
+                         baseline - (float(glyph->boxY) + inset) * unitsPerPixel};
                 out.push_back(q);
             }
             pen += AdvanceUnits(g) * scale;
@@ -383,8 +473,8 @@ TextBlock Font::Layout(std::string_view text, float size, std::vector<GlyphQuad>
                 const FontAtlas::Glyph* glyph = Rasterise(*atlas, GlyphIndex(NextCodePoint(text, i)));
                 if (!glyph->placed) continue;
                 GlyphQuad& q = out[qi++];
-                q.uvMin = {float(glyph->x) / w, (h - float(glyph->y + glyph->h)) / h};
-                q.uvMax = {float(glyph->x + glyph->w) / w, (h - float(glyph->y)) / h};
+                q.uvMin = {(float(glyph->x) + inset) / w, (h - float(glyph->y + glyph->h) + inset) / h};
+                q.uvMax = {(float(glyph->x + glyph->w) - inset) / w, (h - float(glyph->y) - inset) / h};
             }
         }
         block.atlas = atlas;

@@ -7,7 +7,8 @@
 // atlas bucket, so text stays sharp on large screens without an atlas per exact size.
 // Glyphs are rasterised on first use; an atlas grows when it fills (its generation rises and
 // earlier uvs are stale), and its revision rises with every change so a GPU copy knows when
-// to upload again.
+// to upload again. Outlined text takes its glyphs from atlases that also hold each glyph's
+// distance field, so a renderer draws the glyph and its outline in one pass.
 //
 // A font file that is missing or damaged is logged once; the font then lays text out with a
 // fixed fallback metric and produces no quads, so nothing that measures text breaks.
@@ -45,6 +46,9 @@ struct TextLayoutOptions {
     float alignWidth = 0;
     float lineSpacing = 1;  // multiplies the line height
     float rasterScale = 1;  // screen pixels per unit
+    // > 0: the glyphs come from the atlas with distance fields, each quad grown to hold an
+    // outline this wide (text units) around the ink.
+    float outline = 0;
 };
 
 class FontAtlas;
@@ -56,16 +60,22 @@ struct TextBlock {
     uint32_t generation = 0;     // the atlas generation the uvs belong to
 };
 
-// The glyphs of one font at one pixel size. Coverage is kept as alpha over white.
+// The glyphs of one font at one pixel size. Coverage is kept as alpha over white. An atlas
+// made with distance fields keeps, around each glyph, kDistanceReach pixels more, and its
+// image holds the coverage in the colour and the signed distance to the glyph's edge in
+// alpha: kOnEdge on the edge, kOnEdge / kDistanceReach more per pixel inward.
 class FontAtlas {
 public:
     static constexpr int kStartSize = 256;
     static constexpr int kMaxSize = 4096;
+    static constexpr int kDistanceReach = kGlyphFieldReach;
+    static constexpr int kOnEdge = kGlyphFieldEdge;
 
-    FontAtlas(std::string name, int pixelSize);
+    FontAtlas(std::string name, int pixelSize, bool distance = false);
 
     const std::string& Name() const { return _name; }
     int PixelSize() const { return _pixelSize; }
+    bool HasDistance() const { return _distance; }
     int Width() const { return _width; }
     int Height() const { return _height; }
     // Rises with every glyph added.
@@ -73,11 +83,15 @@ public:
     // Rises when the atlas grows, which moves every uv.
     uint32_t Generation() const { return _generation; }
     int GlyphCount() const { return int(_glyphs.size()); }
-    // The atlas as a texture image (white, alpha = coverage, bottom row first); rebuilt
-    // when the revision has moved since the last call.
+    // The atlas as a texture image (white, alpha = coverage; with distance fields, colour =
+    // coverage, alpha = distance; bottom row first); rebuilt when the revision has moved
+    // since the last call.
     const Image& GetImage();
     uint8_t Coverage(int x, int yFromTop) const {
         return _coverage[size_t(yFromTop) * size_t(_width) + size_t(x)];
+    }
+    uint8_t Distance(int x, int yFromTop) const {
+        return _distance ? _field[size_t(yFromTop) * size_t(_width) + size_t(x)] : 0;
     }
 
 private:
@@ -93,9 +107,11 @@ private:
 
     std::string _name;
     int _pixelSize;
+    bool _distance;
     int _width = kStartSize;
     int _height = kStartSize;
     std::vector<uint8_t> _coverage;
+    std::vector<uint8_t> _field;             // distances, with distance fields only
     std::unordered_map<int, Glyph> _glyphs;  // by glyph index
     int _cursorX = 1, _cursorY = 1, _shelfHeight = 0;
     uint32_t _revision = 1;
@@ -137,9 +153,10 @@ public:
     TextBlock Layout(std::string_view text, float size, std::vector<GlyphQuad>& out,
                      const TextLayoutOptions& options = {});
 
-    // The bucket that serves `pixelSize`, and its atlas (made on first use).
+    // The bucket that serves `pixelSize`, and its atlas (made on first use), with or
+    // without distance fields.
     static int BucketFor(float pixelSize);
-    FontAtlas& AtlasFor(float pixelSize);
+    FontAtlas& AtlasFor(float pixelSize, bool distance = false);
 
 private:
     struct Impl;

@@ -1,6 +1,7 @@
 // Label layout and glyph draw items.
 #include "engine/ui/Label.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/SceneObject.h"
@@ -52,8 +53,12 @@ void Label::SetLineSpacing(float spacing) {
 }
 
 void Label::SetOutline(const Rgba& color, float width) {
+    const bool was = Outlined();
+    const float before = _outlineWidth;
     _outlineColor = color;
     _outlineWidth = std::isfinite(width) && width > 0 ? width : 0;
+    // The glyphs' atlas and their quads' size depend on it.
+    if (Outlined() != was || (Outlined() && _outlineWidth != before)) _dirty = true;
 }
 
 void Label::SetShadow(const Rgba& color, Vec2 offset) {
@@ -96,6 +101,7 @@ void Label::Refresh() {
         options.alignWidth = rect.Width();
         options.lineSpacing = _lineSpacing;
         options.rasterScale = rasterScale;
+        options.outline = Outlined() ? _outlineWidth : 0;
         _block = font.Layout(_text, _drawnSize, _quads, options);
         _laidGeneration = _block.atlas ? _block.atlas->Generation() : 0;
         _laidBucket = bucket;
@@ -129,27 +135,28 @@ void Label::CollectDraws(const UiDrawContext& ctx) {
     const TextureId texture = ctx.system.AtlasTexture(*_block.atlas);
     const Transform& t = GetTransform();
     const uint64_t source = Id();
-    auto pass = [&](Vec2 offset, Rgba color) {
-        if (color.a <= 0) return;
+    // Glyphs with distance fields are drawn with an outline, clear for the shadow.
+    const bool outlined = _block.atlas->HasDistance();
+    const float outlinePixels = _outlineWidth * std::fabs(t.LossyScale().y);
+    auto pass = [&](Vec2 offset, Rgba color, Rgba outline) {
+        if (color.a <= 0 && outline.a <= 0) return;
         for (const GlyphQuad& q : _quads) {
             UiBox local{q.min + _origin + offset, q.max + _origin + offset};
-            EmitQuad(ctx, t, local, {q.uvMin, q.uvMax}, color, texture, nullptr, source);
+            EmitQuad(ctx, t, local, {q.uvMin, q.uvMax}, color, texture, nullptr, source, outline,
+                     outlined ? std::max(outlinePixels, 1e-6f) : 0);
         }
     };
-    const Rgba main = DrawColor(ctx.alpha);
     if (_shadowColor.a > 0) {
         Rgba c = _shadowColor * Tint();
         c.a *= ctx.alpha;
-        pass(_shadowOffset, c);
+        pass(_shadowOffset, c, Rgba::Clear());
     }
-    if (_outlineWidth > 0 && _outlineColor.a > 0) {
-        Rgba c = _outlineColor * Tint();
-        c.a *= ctx.alpha;
-        const float w = _outlineWidth, d = _outlineWidth * 0.7071f;
-        const Vec2 offsets[] = {{w, 0}, {-w, 0}, {0, w}, {0, -w}, {d, d}, {-d, d}, {d, -d}, {-d, -d}};
-        for (Vec2 o : offsets) pass(o, c);
+    Rgba outline = Rgba::Clear();
+    if (outlined) {
+        outline = _outlineColor * Tint();
+        outline.a *= ctx.alpha;
     }
-    pass({0, 0}, main);
+    pass({0, 0}, DrawColor(ctx.alpha), outline);
 }
 
 }  // namespace eng

@@ -1,7 +1,9 @@
 // Interface text: a string in the game's TrueType font, its em size in canvas units, a
 // colour, one of nine alignments in its rectangle, optional wrapping at the rectangle's
 // width, and an optional outline and drop shadow. Each glyph becomes one textured
-// rectangle of the font atlas in the draw list (shadow first, then outline, then the text).
+// rectangle of the font atlas in the draw list (the shadow's first, then the text's). An
+// outlined label takes its glyphs from the atlas with distance fields and its rectangles
+// carry the outline, which the renderer draws around the ink in the same pass.
 //
 // The layout is kept until something that shapes it changes (text, size, style, the
 // rectangle's width, the atlas bucket, the atlas's growth), so a steady label allocates
@@ -44,8 +46,11 @@ public:
     // The size the text is drawn at: its size, or less when shrunk to fit.
     float DrawnSize();
 
-    // Width 0 turns the outline off; it is drawn as copies offset by `width` canvas units.
+    // Width 0 or a clear colour turns the outline off. It reaches `width` canvas units out
+    // from the ink and looks as copies of the text in its colour, offset by `width` all
+    // round and laid over each other, would: darkest next to the ink.
     void SetOutline(const Rgba& color, float width);
+    bool Outlined() const { return _outlineWidth > 0 && _outlineColor.a > 0; }
     Rgba OutlineColor() const { return _outlineColor; }
     float OutlineWidth() const { return _outlineWidth; }
     // A clear colour turns the shadow off.

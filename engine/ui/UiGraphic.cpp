@@ -44,8 +44,10 @@ Rgba UiGraphic::DrawColor(float alpha) const {
 }
 
 void UiGraphic::EmitQuad(const UiDrawContext& ctx, const Transform& t, const UiBox& local, const UiBox& uv,
-                         const Rgba& color, TextureId texture, const Material* material, uint64_t source) {
-    if (color.a <= 0 || local.Width() <= 0 || local.Height() <= 0) return;
+                         const Rgba& color, TextureId texture, const Material* material, uint64_t source,
+                         const Rgba& outline, float outlineWidth) {
+    const bool glyph = outlineWidth > 0;
+    if ((color.a <= 0 && !(glyph && outline.a > 0)) || local.Width() <= 0 || local.Height() <= 0) return;
     Vec3 s = t.LossyScale();
     if (std::fabs(s.x) < 1e-6f || std::fabs(s.y) < 1e-6f) return;
     Vec2 c = local.Center();
@@ -64,6 +66,10 @@ void UiGraphic::EmitQuad(const UiDrawContext& ctx, const Transform& t, const UiB
     item.textureTiling = {s.x < 0 ? -uv.Width() : uv.Width(), s.y < 0 ? -uv.Height() : uv.Height()};
     item.material = material;
     item.source = source;
+    if (glyph) {
+        item.outline = outline;
+        item.outlineWidth = outlineWidth;
+    }
     ctx.out.Add(item);
 }
 

@@ -48,8 +48,11 @@ protected:
     explicit UiGraphic(bool raycastTarget) : _raycastTarget(raycastTarget) {}
     Rgba DrawColor(float alpha) const;
     // Adds one rectangle, `local` about the pivot, with the transform's scale and rotation.
+    // A glyph of an atlas with distance fields passes its outline (width in screen pixels; not
+    // 0 marks the texture as such an atlas); it is drawn when the glyph or the outline shows.
     static void EmitQuad(const UiDrawContext& ctx, const Transform& t, const UiBox& local, const UiBox& uv,
-                         const Rgba& color, TextureId texture, const Material* material, uint64_t source);
+                         const Rgba& color, TextureId texture, const Material* material, uint64_t source,
+                         const Rgba& outline = Rgba::Clear(), float outlineWidth = 0);
 
 private:
     Rgba _color = Rgba::White();

@@ -154,6 +154,7 @@ private:
     static float ClippedArea(const Vec2 (&quad)[4], float w, float h);
     void EmitParticles(const DrawList& list, const DrawItem& item, const Projection& proj);
     void EmitText(const DrawList& list, const DrawItem& item, const Projection& proj);
+    void EmitOutlinedGlyph(const DrawItem& item, const Projection& proj);
     // Draws `batches` into the bound framebuffer of `width` by `height` pixels.
     void Flush(const std::vector<BatchVertex>& vertices, const std::vector<Batch>& batches, int width,
                int height);

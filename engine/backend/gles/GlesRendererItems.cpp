@@ -177,7 +177,10 @@ void GlesRenderer::EmitItem(const DrawList& list, const DrawItem& item, const Pr
         }
         case DrawKind::Quad:
         case DrawKind::Sprite:
-            EmitRect(item, proj, false, item.color);
+            if (item.outlineWidth > 0 && item.kind == DrawKind::Sprite)
+                EmitOutlinedGlyph(item, proj);
+            else
+                EmitRect(item, proj, false, item.color);
             break;
         case DrawKind::TrackStrip:
         case DrawKind::Line:
@@ -629,6 +632,36 @@ void GlesRenderer::EmitText(const DrawList& list, const DrawItem& item, const Pr
         baseline -= lineAdvance;
         start = end + 1;
     }
+}
+
+void GlesRenderer::EmitOutlinedGlyph(const DrawItem& item, const Projection& proj) {
+    const GlesTexture* tex = Texture(item.texture);
+    if (!tex || item.size.x <= 0 || item.size.y <= 0 || (item.color.a <= 0 && item.outline.a <= 0)) return;
+    Use(ShadeMode::Text, tex->id, true);
+    // The halo's reach in the field's units: the width, and the half pixel by which the copies'
+    // soft edges went beyond it.
+    const float texelsPerPixel =
+        std::fabs(item.textureTiling.x) * float(tex->width) / std::max(item.size.x * proj.scale, 1e-3f);
+    const float perTexel = float(kGlyphFieldEdge) / float(kGlyphFieldReach) / 255.0f;
+    const float reach = std::clamp((item.outlineWidth + 0.5f) * texelsPerPixel * perTexel, 1e-3f, 0.5f);
+    // What one copy takes off the light behind it, as a power of two.
+    const float copy = -std::log2(1 - std::min(item.outline.a, 0.996f));
+    float rad = item.rotation * kDegToRad, cs = std::cos(rad), sn = std::sin(rad);
+    const float hx = item.size.x * 0.5f, hy = item.size.y * 0.5f;
+    const Vec2 c = proj.Point(item.position);
+    const Vec2 ax = proj.Axis(cs * hx, sn * hx), ay = proj.Axis(-sn * hy, cs * hy);
+    auto vertex = [&](float sx, float sy) {
+        const Vec2 uv{((sx + 1) * 0.5f) * item.textureTiling.x + item.textureOffset.x,
+                      ((sy + 1) * 0.5f) * item.textureTiling.y + item.textureOffset.y};
+        BatchVertex v = Vertex({c.x + ax.x * sx + ay.x * sy, c.y + ax.y * sx + ay.y * sy}, uv, item.color,
+                               reach, 1, copy);
+        v.outline[0] = Byte(item.outline.r);
+        v.outline[1] = Byte(item.outline.g);
+        v.outline[2] = Byte(item.outline.b);
+        v.outline[3] = Byte(item.outline.a);
+        return v;
+    };
+    AddQuad(vertex(-1, -1), vertex(1, -1), vertex(1, 1), vertex(-1, 1));
 }
 
 }  // namespace eng

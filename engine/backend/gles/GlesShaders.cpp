@@ -142,8 +142,12 @@ void main() {
 }
 )";
 
-// The outline and the glyph in one pass: the outline is the distance field's wider contour,
-// the glyph lies over it, so each pixel is shaded once whatever the outline.
+// The outline and the glyph in one pass: each pixel is shaded once whatever the outline.
+// World text: the glyph and its outline are contours of a distance field (alpha), `shape`
+// (outline band, 0, edge softness). Interface glyphs: the ink is the coverage (colour), the
+// outline a halo as eight copies offset all round and laid over each other would make it:
+// about four of them cover a point on the ink's edge, fewer further out, none beyond the
+// reach, all eight deep inside; `shape` (reach, 1, what one copy takes off as a power of two).
 const char* const kTextVertex = BT_POSITION R"(
 attribute vec2 a_uv;
 attribute vec4 a_color;
@@ -152,12 +156,12 @@ attribute vec4 a_outline;
 varying vec2 v_uv;
 varying vec4 v_color;
 varying vec4 v_outline;
-varying vec2 v_edges;
+varying vec3 v_shape;
 void main() {
     v_uv = a_uv;
     v_color = a_color;
     v_outline = a_outline;
-    v_edges = vec2(a_shape.z, a_shape.x);
+    v_shape = a_shape;
     gl_Position = ClipPosition();
 }
 )";
@@ -167,12 +171,16 @@ uniform sampler2D u_texture;
 varying vec2 v_uv;
 varying vec4 v_color;
 varying vec4 v_outline;
-varying vec2 v_edges;
+varying vec3 v_shape;
 void main() {
-    float d = texture2D(u_texture, v_uv).a;
-    float soft = v_edges.x, width = v_edges.y;
-    float fill = v_color.a * smoothstep(0.5 - soft, 0.5 + soft, d);
-    float line = v_outline.a * smoothstep(0.5 - width - soft, 0.5 - width + soft, d) * (1.0 - fill);
+    vec4 t = texture2D(u_texture, v_uv);
+    float d = t.a;
+    float width = v_shape.x, soft = v_shape.z;
+    float fill = smoothstep(0.5 - soft, 0.5 + soft, d);
+    float line = v_outline.a * smoothstep(0.5 - width - soft, 0.5 - width + soft, d);
+    float copies = clamp(4.0 + 4.0 * (d - 0.5) / max(width, 0.001), 0.0, 8.0);
+    fill = v_color.a * mix(fill, t.r, v_shape.y);
+    line = mix(line, 1.0 - exp2(-soft * copies), v_shape.y) * (1.0 - fill);
     float a = fill + line;
     gl_FragColor = vec4((v_color.rgb * fill + v_outline.rgb * line) / max(a, 1.0 / 1024.0), a);
 }

@@ -390,5 +390,167 @@ TEST_F(PhysicsWorld, BadShapesAreLoggedAndLeftOut) {
     EXPECT_EQ(Probe(nan).Count(), 0);
 }
 
+// The pass looks again only at colliders something touched. Each case changes what a still ball
+// or wall depends on without moving the ball itself, and the wall must hear of it as a pass
+// reading everything would tell it.
+TEST(PhysicsRecords, EveryChangeAColliderDependsOnIsSeen) {
+    struct Scene {
+        World world;
+        SceneObject* top;
+        SceneObject* holder;
+        SceneObject* ball;
+        SceneObject* wall;
+        SceneObject* dock;
+        Transform& T(SceneObject* o) { return o->GetTransform(); }
+    };
+    using Action = std::function<void(Scene&)>;
+    struct Case {
+        const char* name;
+        std::vector<Action> frames;  // one step after each
+        int reports;                 // what the wall heard from the ball in the end
+    };
+    const Vec3 onWall{-2, 0, 0};  // the holder's move that puts the ball on the wall
+    const std::vector<Case> cases = {
+        {"holder moves", {[&](Scene& s) { s.T(s.holder).SetPosition(onWall); }}, 1},
+        {"holder's parent moves", {[&](Scene& s) { s.T(s.top).SetLocalPosition(onWall); }}, 1},
+        {"holder turns", {[](Scene& s) { s.T(s.holder).SetRotation(Quat::Euler(0, 0, 90)); }}, 1},
+        {"holder shrinks",
+         {[](Scene& s) {
+             s.T(s.holder).SetLocalScale({0.2f, 0.2f, 0.2f});
+         }},
+         1},
+        {"ball grows by its scale",
+         {[](Scene& s) {
+             s.T(s.ball).SetLocalScale({8, 8, 8});
+         }},
+         1},
+        {"radius grows", {[](Scene& s) { s.ball->GetComponent<SphereCollider>()->SetRadius(2); }}, 1},
+        {"centre moves",
+         {[](Scene& s) {
+             s.ball->GetComponent<SphereCollider>()->SetCenter({-2, 0, 0});
+         }},
+         1},
+        {"wall grows",
+         {[](Scene& s) {
+             s.wall->GetComponent<BoxCollider>()->SetSize({5, 10, 10});
+         }},
+         1},
+        {"reparented onto the wall", {[](Scene& s) { s.T(s.ball).SetParent(&s.T(s.dock), false); }}, 1},
+        {"reparented, then the new parent moves",
+         {[](Scene& s) { s.T(s.ball).SetParent(&s.T(s.dock), true); },
+          [&](Scene& s) { s.T(s.dock).SetPosition(s.T(s.dock).Position() + onWall); }},
+         1},
+        {"switched off, moved and on in one frame",
+         {[&](Scene& s) {
+             s.ball->GetComponent<SphereCollider>()->SetEnabled(false);
+             s.T(s.holder).SetPosition(onWall);
+             s.ball->GetComponent<SphereCollider>()->SetEnabled(true);
+         }},
+         1},
+        {"hidden and shown again on the wall",
+         {[&](Scene& s) { s.T(s.holder).SetPosition(onWall); }, [](Scene& s) { s.holder->SetActive(false); },
+          [](Scene& s) { s.holder->SetActive(true); }},
+         2},
+        {"hidden, moved away and back",
+         {[&](Scene& s) { s.T(s.holder).SetPosition(onWall); }, [](Scene& s) { s.top->SetActive(false); },
+          [](Scene& s) {
+              s.T(s.holder).SetPosition({0, 0, 0});
+          },
+          [&](Scene& s) {
+              s.T(s.holder).SetPosition(onWall);
+              s.top->SetActive(true);
+          }},
+         2},
+        {"destroyed as it arrives",
+         {[&](Scene& s) {
+             s.T(s.holder).SetPosition(onWall);
+             s.world.Destroy(*s.ball);
+         }},
+         0},
+        {"moved through the wall by its parent in one frame",
+         {[](Scene& s) {
+             s.T(s.holder).SetPosition({-4, 0, 0});
+         }},
+         1},
+        {"placed through the wall with its sweep reset",
+         {[](Scene& s) {
+             s.T(s.holder).SetPosition({-4, 0, 0});
+             s.ball->GetComponent<SphereCollider>()->ResetSweep();
+         }},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s;
+        s.top = &s.world.CreateObject("Top");
+        s.holder = &s.world.CreateObject("Holder", &s.top->GetTransform());
+        s.ball = &s.world.CreateObject("Ball", &s.holder->GetTransform());
+        s.T(s.ball).SetLocalPosition({2, 0, 0});
+        s.ball->AddComponent<SphereCollider>(0.25f);
+        s.ball->AddComponent<Body>();
+        s.wall = &s.world.CreateObject("Wall");
+        s.wall->AddComponent<BoxCollider>(Vec3{1, 10, 10});
+        auto& heard = s.wall->AddComponent<ContactProbe>();
+        s.dock = &s.world.CreateObject("Dock");
+        s.T(s.dock).SetPosition({-2, 0, 0});
+        for (int i = 0; i < 3; ++i) s.world.Step(kFrame);
+        ASSERT_EQ(heard.Count(), 0);
+        for (const Action& a : c.frames) {
+            a(s);
+            s.world.Step(kFrame);
+        }
+        s.world.Step(kFrame);
+        EXPECT_EQ(heard.Count(), c.reports);
+    }
+}
+
+// A rolling chain in a group of its own is tested against the few others it may meet by boxes
+// around runs of its members; the same scene with the chain unfiltered goes through the sweep.
+// Both must hear the same contacts in the same order.
+TEST(PhysicsRecords, ARollingChainMeetsOthersAsTheSweepFindsThem) {
+    auto play = [](bool filtered) {
+        World world;
+        std::vector<ContactProbe::Entry> log;
+        auto probe = [&](SceneObject& o) { o.AddComponent<ContactProbe>().log = &log; };
+        SceneObject& holder = world.CreateObject("Chain");
+        std::vector<SceneObject*> chain;
+        for (int i = 0; i < 40; ++i) {
+            SceneObject& b = world.CreateObject("Ball" + std::to_string(i), &holder.GetTransform());
+            b.GetTransform().SetLocalPosition({float(i) * 0.6f, 0.05f * float(i % 3), 0});
+            auto& c = b.AddComponent<SphereCollider>(0.25f);
+            if (filtered) c.SetContactFilter(1u << 1, ~(1u << 1));
+            b.AddComponent<Body>();
+            probe(b);
+            chain.push_back(&b);
+        }
+        const Vec3 targets[] = {{30, 0, 0}, {34.1f, 0.3f, 0}, {45, -0.2f, 0}};
+        for (int t = 0; t < 3; ++t) {
+            SceneObject& o = world.CreateObject("Target" + std::to_string(t));
+            o.GetTransform().SetPosition(targets[t]);
+            o.AddComponent<SphereCollider>(0.3f);
+            probe(o);
+        }
+        SceneObject& shot = world.CreateObject("Shot");
+        shot.GetTransform().SetPosition({20, -6, 0});
+        shot.AddComponent<SphereCollider>(0.25f);
+        shot.AddComponent<Body>();
+        probe(shot);
+        for (int frame = 0; frame < 120; ++frame) {
+            for (size_t i = 0; i < chain.size(); ++i) {
+                Transform& t = chain[i]->GetTransform();
+                t.SetLocalPosition(t.LocalPosition() + Vec3{0.15f, 0, 0});
+            }
+            shot.GetTransform().SetPosition(shot.GetTransform().Position() + Vec3{0.2f, 0.1f, 0});
+            world.Step(kFrame);
+        }
+        std::vector<std::string> heard;
+        for (const auto& e : log) heard.push_back(std::to_string(e.frame) + " " + e.other);
+        return heard;
+    };
+    const std::vector<std::string> byGroups = play(true), bySweep = play(false);
+    EXPECT_GT(byGroups.size(), 60u);
+    EXPECT_EQ(byGroups, bySweep);
+}
+
 }  // namespace
 }  // namespace eng

@@ -127,19 +127,50 @@ TEST_F(LabelTest, FollowsTheCanvasScaleWithSharperGlyphs) {
                 1e-2f);
 }
 
-TEST_F(LabelTest, ShadowAndOutlineDrawBeneathTheText) {
+// The shadow is drawn beneath the text; the outline travels on the text's own glyphs, taken
+// from the atlas with distance fields and grown to hold it, until it is turned off.
+TEST_F(LabelTest, ShadowBeneathTheTextAndTheOutlineOnItsGlyphs) {
     Canvas& canvas = MakeCanvas(world);
     Label& label = MakeLabel(canvas, "OK", 50, UiAlign::Center);
+    Label& plain = MakeLabel(canvas, "OK", 50, UiAlign::Center);
     label.SetShadow({0, 0, 0, 0.5f}, {3, -3});
     label.SetOutline({0, 0, 0, 1}, 2);
     world.Step(test::kDt);
-    std::vector<Rgba> colors;
-    for (const DrawItem& item : list.Items())
-        if (item.source == label.Id()) colors.push_back(item.color);
-    ASSERT_EQ(colors.size(), 2u * (1 + 8 + 1));
-    EXPECT_EQ(colors.front(), Rgba(0, 0, 0, 0.5f));
-    EXPECT_EQ(colors[2], Rgba(0, 0, 0, 1));
-    EXPECT_EQ(colors.back(), Rgba::White());
+    auto itemsOf = [&](const Label& l) {
+        std::vector<DrawItem> out;
+        for (const DrawItem& item : list.Items())
+            if (item.source == l.Id()) out.push_back(item);
+        return out;
+    };
+    std::vector<DrawItem> items = itemsOf(label);
+    ASSERT_EQ(items.size(), 2u * 2) << "a shadow and the text, a rectangle a glyph each";
+    const float pixels = 2 * label.GetTransform().LossyScale().y;
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(items[i].color, Rgba(0, 0, 0, 0.5f));
+        EXPECT_EQ(items[i].outline.a, 0) << "the shadow has no outline";
+        EXPECT_FLOAT_EQ(items[i].outlineWidth, pixels) << "but reads the same atlas";
+        EXPECT_EQ(items[i + 2].color, Rgba::White());
+        EXPECT_EQ(items[i + 2].outline, Rgba(0, 0, 0, 1));
+        EXPECT_FLOAT_EQ(items[i + 2].outlineWidth, pixels);
+    }
+    EXPECT_TRUE(label.Block().atlas->HasDistance());
+    EXPECT_FALSE(plain.Block().atlas->HasDistance());
+    const auto outlined = label.Glyphs(), bare = plain.Glyphs();
+    ASSERT_EQ(outlined.size(), bare.size());
+    for (size_t i = 0; i < bare.size(); ++i) {
+        EXPECT_LE(outlined[i].min.x, bare[i].min.x - 2);
+        EXPECT_LE(outlined[i].min.y, bare[i].min.y - 2);
+        EXPECT_GE(outlined[i].max.x, bare[i].max.x + 2);
+        EXPECT_GE(outlined[i].max.y, bare[i].max.y + 2);
+    }
+
+    label.SetOutline({0, 0, 0, 1}, 0);
+    world.Step(test::kDt);
+    EXPECT_FALSE(label.Block().atlas->HasDistance());
+    items = itemsOf(label);
+    ASSERT_EQ(items.size(), 2u * 2);
+    for (const DrawItem& item : items) EXPECT_EQ(item.outlineWidth, 0);
+    EXPECT_EQ(label.Glyphs()[0].min, bare[0].min);
 }
 
 TEST_F(LabelTest, SteadyLabelKeepsItsLayoutAndANewTextReplacesIt) {

@@ -59,8 +59,8 @@ TEST(UiSystem, SteadyFrameBuildsItsDrawItemsWithoutAllocating) {
     const size_t before = g_allocations;
     list.Build(world, test::kDt, 1.0);
     EXPECT_EQ(g_allocations - before, 0u);
-    // Three pies, and three labels of seven glyphs drawn with eight outline copies each.
-    EXPECT_EQ(list.Items().size(), 3u + 3u * 7 * 9);
+    // Three pies, and three labels of seven glyphs, each glyph with its outline one item.
+    EXPECT_EQ(list.Items().size(), 3u + 3u * 7);
 }
 
 }  // namespace
