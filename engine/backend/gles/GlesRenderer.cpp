@@ -210,14 +210,17 @@ void GlesRenderer::Render(World& world, const DrawList& list) {
     });
 }
 
-void GlesRenderer::Use(ShadeMode mode, GLuint texture, bool blend, bool shrink, bool premultiplied) {
+void GlesRenderer::Use(ShadeMode mode, GLuint texture, bool blend, bool shrink, bool premultiplied,
+                       bool plain) {
+    plain = plain && mode == ShadeMode::Textured;
     if (!_batches.empty()) {
         const Batch& b = _batches.back();
         if (b.mode == mode && b.texture == texture && b.blend == blend && b.shrink == shrink && !b.buffer &&
-            b.premultiplied == premultiplied)
+            b.premultiplied == premultiplied && b.plain == plain)
             return;
     }
-    _batches.push_back({mode, blend, shrink, texture, uint32_t(_vertices.size() / 4), 0, 0, premultiplied});
+    _batches.push_back(
+        {mode, blend, shrink, texture, uint32_t(_vertices.size() / 4), 0, 0, premultiplied, plain});
 }
 
 void GlesRenderer::BakeStamps() {
@@ -311,7 +314,7 @@ void GlesRenderer::Flush(const std::vector<BatchVertex>& vertices, const std::ve
     auto stride = GLsizei(sizeof(BatchVertex));
     for (const Batch& batch : batches) {
         if (batch.quadCount == 0) continue;
-        const ShadeProgram& program = _programs[size_t(batch.mode)];
+        const ShadeProgram& program = _programs[batch.plain ? kPlainTexturedProgram : size_t(batch.mode)];
         const int space = batch.buffer ? 1 : 0;
         if (current != &program || currentSpace != space) {
             if (current != &program) glUseProgram(program.program);

@@ -362,6 +362,35 @@ TEST_F(GlesRendererTest, SpriteTextureFollowsOffsetAndTiling) {
     EXPECT_TRUE(Near(PixelAt({-1.5f, 0, 0}), {0, 0, 0.5f}));
 }
 
+// Opaque white items of a texture are drawn by a program that reads only the texel; any other
+// colour must still tint its item, also when both kinds follow each other in one frame.
+TEST_F(GlesRendererTest, TexturedItemsKeepTheirOwnTintBesideWhiteOnes) {
+    const Rgba leftTexel{1, 0.5f, 0, 1}, rightTexel{0, 0.5f, 1, 1};
+    Image halves(8, 1, leftTexel);
+    for (int x = 4; x < 8; ++x) halves.SetPixel(x, 0, rightTexel);
+    const TextureId tex = world->System<TextureLibrary>().Add("tinted halves", halves);
+    const Rgba kColors[] = {Rgba::White(), {0.5f, 1, 1, 1}, {1, 1, 1, 0.5f}, Rgba::White(), {0, 1, 0.4f, 1}};
+    const float kStep = 2.4f, kFirst = -4.8f;
+    float x = kFirst;
+    for (const Rgba& c : kColors) {
+        AddMesh(*world, MeshKind::Sprite, {x, 0, 0}, {2, 2}, c).GetMaterial().SetMainTexture(tex);
+        x += kStep;
+    }
+    Frame();
+    // Texel × colour, blended over the background by the colour's alpha.
+    auto over = [](const Rgba& texel, const Rgba& c) {
+        const Rgba& bg = kBackground;
+        return Rgba{texel.r * c.r * c.a + bg.r * (1 - c.a), texel.g * c.g * c.a + bg.g * (1 - c.a),
+                    texel.b * c.b * c.a + bg.b * (1 - c.a), 1};
+    };
+    x = kFirst;
+    for (const Rgba& c : kColors) {
+        EXPECT_TRUE(Near(PixelAt({x - 0.5f, 0, 0}), over(leftTexel, c), 0.02f)) << "sprite at " << x;
+        EXPECT_TRUE(Near(PixelAt({x + 0.5f, 0, 0}), over(rightTexel, c), 0.02f)) << "sprite at " << x;
+        x += kStep;
+    }
+}
+
 // Textures of one colour, or changing only from bottom to top, are drawn without reading
 // them; the picture must not change for it.
 TEST_F(GlesRendererTest, PlainAndUpwardRampTexturesShowAsTheirTexels) {
