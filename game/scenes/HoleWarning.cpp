@@ -91,7 +91,8 @@ void HoleWarning::OnUpdate() {
 
     const float dt = eng::Time::Delta();
     _phase += double(dt) * (4.0 + 6.0 * danger);
-    const float pulse = 0.5f + 0.5f * float(std::sin(_phase * 6.2831853));
+    // Without danger the pulse is multiplied away: no sine on a calm frame.
+    const float pulse = danger > 0 ? 0.5f + 0.5f * float(std::sin(_phase * 6.2831853)) : 0.0f;
     if (eng::MeshRenderer* glow = _glow.Get()) {
         glow->GetMaterial().SetColor(
             {kWarnColor.r, kWarnColor.g, kWarnColor.b, danger * (0.45f + 0.45f * pulse)});
