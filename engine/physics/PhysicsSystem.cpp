@@ -31,6 +31,12 @@ using Lanes = float __attribute__((vector_size(16)));
 Lanes ToLanes(const Vec3& v) {
     return Lanes{v.x, v.y, v.z, 0};
 }
+Lanes ReadLanes(const Transform::Padded& v) {
+    static_assert(sizeof v == sizeof(Lanes));
+    Lanes l;
+    std::memcpy(&l, &v, sizeof l);
+    return l;
+}
 Vec3 ToVec3(const Lanes& l) {
     return {l[0], l[1], l[2]};
 }
@@ -183,11 +189,11 @@ void PhysicsSystem::Refresh() {
         // activity, filter, body, radius and sweep start are as they were.
         if (!(what & (Collider::kTouched | PoseWatch::kPose)) && r.quick) {
             const Transform& t = *r.transform;
-            Lanes centre = ToLanes(t.LocalPosition());
-            Vec3 origin;
+            Lanes centre = ReadLanes(t.LocalPositionPadded());
             const Transform* p = t.Parent();
-            if (!p || p->PlainOrigin(origin)) {
-                if (p) centre = ToLanes(origin) + centre;
+            const Transform::Padded* origin = p ? p->PlainOriginPadded() : nullptr;
+            if (!p || origin) {
+                if (p) centre = ReadLanes(*origin) + centre;
                 // The same operations as the general way below (Min, Max, the finiteness test),
                 // lane by lane.
                 const Lanes c0 = r.c1;
