@@ -22,6 +22,10 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TextLabel.h"
 #include "engine/render/TextureLibrary.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/UiRect.h"
+#include "engine/ui/UiSystem.h"
 
 namespace {
 
@@ -201,6 +205,57 @@ void BM_OutlinedText(benchmark::State& state) {
     state.counters["drawCalls"] = double(platform->Renderer().LastFrame().drawCalls);
 }
 BENCHMARK(BM_OutlinedText)
+    ->ArgName("onePass")
+    ->DenseRange(0, 1)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+
+// The interface's outlined labels, sixty values the size of the HUD's goal value down and
+// across the screen: the outline drawn in the glyphs' own pass (1), or as eight copies of each
+// label in the outline's colour beneath it (0), how the interface drew outlines before.
+void BM_OutlinedLabels(benchmark::State& state) {
+    auto platform = OpenOffscreen(state);
+    if (!platform) return;
+    eng::World world;
+    AddScreenCamera(world);
+    eng::SceneObject& root = world.CreateObject("Canvas");
+    root.AddComponent<eng::UiScaler>().SetReferenceResolution({1080, 1920});
+    root.AddComponent<eng::Canvas>();
+    const bool onePass = state.range(0) == 1;
+    const eng::Rgba halo{0, 0, 0, 0.35f};
+    constexpr float kSize = 66, kOutline = 3;
+    auto add = [&](eng::Vec2 at, eng::Rgba color) -> eng::Label& {
+        eng::SceneObject& o = world.CreateObject("Value", &root.GetTransform());
+        auto& rect = o.AddComponent<eng::UiRect>();
+        rect.SetAnchoredPosition(at);
+        rect.SetSizeDelta({200, 110});
+        auto& label = o.AddComponent<eng::Label>("2048", kSize);
+        label.SetStyle(eng::FontStyle::Bold);
+        label.SetColor(color);
+        return label;
+    };
+    for (int row = 0; row < 15; ++row)
+        for (int column = 0; column < 4; ++column) {
+            const eng::Vec2 at{-375 + 250 * float(column), 840 - 120 * float(row)};
+            if (onePass) {
+                add(at, eng::Rgba::White()).SetOutline(halo, kOutline);
+                continue;
+            }
+            const float w = kOutline, d = kOutline * 0.7071f;
+            for (eng::Vec2 o : {eng::Vec2{w, 0}, eng::Vec2{-w, 0}, eng::Vec2{0, w}, eng::Vec2{0, -w},
+                                eng::Vec2{d, d}, eng::Vec2{-d, d}, eng::Vec2{d, -d}, eng::Vec2{-d, -d}})
+                add(at + o, halo);
+            add(at, eng::Rgba::White());
+        }
+    for (auto _ : state) {
+        world.Step(1.0f / 60);
+        platform->Present(world);
+        glFinish();
+    }
+    state.counters["drawCalls"] = double(platform->Renderer().LastFrame().drawCalls);
+    state.counters["quads"] = double(platform->Renderer().LastFrame().quads);
+}
+BENCHMARK(BM_OutlinedLabels)
     ->ArgName("onePass")
     ->DenseRange(0, 1)
     ->Unit(benchmark::kMillisecond)
