@@ -3,6 +3,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <memory>
 #include <string>
 
@@ -62,6 +65,18 @@ std::unique_ptr<eng::SdlPlatform> OpenPlatform(Options& options, eng::SdlPlatfor
                    (options.autoplay ? std::string(" with the bot") : std::string()) +
                    "; its last frame goes to " + options.screenshot);
     return eng::SdlPlatform::Create(config, error);
+}
+
+// A software GL and its shader compiler free many large blocks at start-up (compile buffers,
+// texture staging); glibc's default then raises its mmap threshold and keeps such blocks in
+// the heap for good, about 2 MB of peak memory here. Fixed thresholds send blocks from 128 KB
+// up back to the system when freed, while the heap top is kept up to 4 MB so that the blocks
+// a frame takes and gives back do not cost a system call each frame.
+void KeepLargeFreedBlocksOutOfTheHeap() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);
+#endif
 }
 
 int RunHeadlessInstead(Options options, const std::string& error, RunSummary& summary,
@@ -142,6 +157,7 @@ struct DisplayFrontEnd {
 
 int RunWithDisplay(Options options, RunSummary& summary, const RunHooks& extra) {
     if (!options.replay.empty() && !options.replayData && !LoadReplay(options)) return 1;
+    KeepLargeFreedBlocksOutOfTheHeap();
     // Opening the window and its GL is the slowest part of start-up: the sounds are made on a
     // worker meanwhile, and the sound manager takes them over in the first frame.
     korvo::MakeSoundListAhead(content::ContentDir());

@@ -6,6 +6,9 @@
 // and the largest peak memory (resident set) of the runs.
 // BM_PeakMemory: the program plays the first level with the bot for a few seconds (window,
 // offscreen, headless); the counter is the largest peak resident set of the runs.
+// The floor_ cases run gl_floor instead: a window and GLES2 context opened the same way, one
+// textured program drawing one quad a frame. What it takes, the game cannot take off: its own
+// share is its figure less the floor's, measured in the same run on the same host.
 //
 // The window cases start Xvfb on a free display (-displayfd) and skip, saying so, when it is
 // not installed. Every run gets a fresh data folder, so that saved progress does not change
@@ -34,6 +37,7 @@ namespace {
 namespace fs = std::filesystem;
 
 enum class Mode { Window, Offscreen, Headless };
+enum class Program { Game, Floor };
 
 struct RunResult {
     double firstFrameSeconds = -1;  // < 0: no "First frame shown" line
@@ -180,13 +184,15 @@ private:
 };
 
 // The program's arguments and environment for `mode`, or false with `why` when it cannot run.
-bool Prepare(Mode mode, const fs::path& data, std::vector<std::string> rest, std::vector<std::string>& args,
-             std::vector<std::string>& env, std::string& why) {
-    args = {BT_BUBBLETRACK_EXE};
+// The floor takes only its frame count and screen size of `rest`.
+bool Prepare(Program program, Mode mode, const fs::path& data, std::vector<std::string> rest,
+             std::vector<std::string>& args, std::vector<std::string>& env, std::string& why) {
+    args = {program == Program::Floor ? BT_GL_FLOOR_EXE : BT_BUBBLETRACK_EXE};
     if (mode == Mode::Offscreen) args.push_back("--offscreen");
     if (mode == Mode::Headless) args.push_back("--headless");
+    if (program == Program::Floor) std::erase(rest, std::string("--autoplay"));
     args.insert(args.end(), rest.begin(), rest.end());
-    args.insert(args.end(), {"--data-dir", data.string()});
+    if (program == Program::Game) args.insert(args.end(), {"--data-dir", data.string()});
     env.clear();
     if (mode == Mode::Window) {
         const VirtualDisplay& display = VirtualDisplay::Get();
@@ -208,14 +214,14 @@ fs::path FreshDataDir() {
     return dir;
 }
 
-void BM_ProcessStartToFirstFrame(benchmark::State& state, Mode mode) {
+void BM_ProcessStartToFirstFrame(benchmark::State& state, Program program, Mode mode) {
     std::vector<std::string> args, env;
     std::string why;
     std::vector<double> times;
     double peak = 0;
     for (auto _ : state) {
         const fs::path data = FreshDataDir();
-        if (!Prepare(mode, data, {"--frames", "1", "--screen", "1080x1920"}, args, env, why)) {
+        if (!Prepare(program, mode, data, {"--frames", "1", "--screen", "1080x1920"}, args, env, why)) {
             state.SkipWithError(why.c_str());
             break;
         }
@@ -238,14 +244,14 @@ void BM_ProcessStartToFirstFrame(benchmark::State& state, Mode mode) {
 }
 
 // Four seconds of the first level with the bot: loading, the level, shots and merges.
-void BM_PeakMemory(benchmark::State& state, Mode mode) {
+void BM_PeakMemory(benchmark::State& state, Program program, Mode mode) {
     std::vector<std::string> args, env;
     std::string why;
     double peak = 0;
     for (auto _ : state) {
         const fs::path data = FreshDataDir();
-        if (!Prepare(mode, data, {"--frames", "240", "--autoplay", "--screen", "1080x1920"}, args, env,
-                     why)) {
+        if (!Prepare(program, mode, data, {"--frames", "240", "--autoplay", "--screen", "1080x1920"}, args,
+                     env, why)) {
             state.SkipWithError(why.c_str());
             break;
         }
@@ -264,23 +270,39 @@ void BM_PeakMemory(benchmark::State& state, Mode mode) {
     state.counters["peak_MB"] = peak;
 }
 
-BENCHMARK_CAPTURE(BM_ProcessStartToFirstFrame, window_1080x1920, Mode::Window)
+BENCHMARK_CAPTURE(BM_ProcessStartToFirstFrame, window_1080x1920, Program::Game, Mode::Window)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
-BENCHMARK_CAPTURE(BM_ProcessStartToFirstFrame, offscreen_1080x1920, Mode::Offscreen)
+BENCHMARK_CAPTURE(BM_ProcessStartToFirstFrame, offscreen_1080x1920, Program::Game, Mode::Offscreen)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
-BENCHMARK_CAPTURE(BM_PeakMemory, window, Mode::Window)
+BENCHMARK_CAPTURE(BM_PeakMemory, window, Program::Game, Mode::Window)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
-BENCHMARK_CAPTURE(BM_PeakMemory, offscreen, Mode::Offscreen)
+BENCHMARK_CAPTURE(BM_PeakMemory, offscreen, Program::Game, Mode::Offscreen)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
-BENCHMARK_CAPTURE(BM_PeakMemory, headless, Mode::Headless)
+BENCHMARK_CAPTURE(BM_PeakMemory, headless, Program::Game, Mode::Headless)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_ProcessStartToFirstFrame, floor_window_1080x1920, Program::Floor, Mode::Window)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(BM_ProcessStartToFirstFrame, floor_offscreen_1080x1920, Program::Floor, Mode::Offscreen)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(BM_PeakMemory, floor_window, Program::Floor, Mode::Window)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_PeakMemory, floor_offscreen, Program::Floor, Mode::Offscreen)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

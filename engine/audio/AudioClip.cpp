@@ -16,9 +16,14 @@ int SaneRate(int sampleRate) {
     assert(sampleRate > 0 && "an AudioClip needs a positive sample rate");
     return sampleRate > 0 ? sampleRate : 22050;
 }
+
+int16_t ToInt16Sample(float s) {
+    return int16_t(std::lround(s * 32767.0f));
+}
 }  // namespace
 
-ClipPtr AudioClip::FromFloat(std::string name, int sampleRate, int channels, std::vector<float> samples) {
+ClipPtr AudioClip::FromFloat(std::string name, int sampleRate, int channels, std::vector<float> samples,
+                             SampleFormat storeAs) {
     auto clip = std::shared_ptr<AudioClip>(new AudioClip());
     clip->_name = std::move(name);
     clip->_sampleRate = SaneRate(sampleRate);
@@ -27,7 +32,13 @@ ClipPtr AudioClip::FromFloat(std::string name, int sampleRate, int channels, std
     samples.resize(samples.size() - samples.size() % size_t(clip->_channels));
     for (float& s : samples) s = std::isnan(s) ? 0.0f : std::clamp(s, -1.0f, 1.0f);
     clip->_frames = samples.size() / size_t(clip->_channels);
-    clip->_float = std::move(samples);
+    if (storeAs == SampleFormat::Int16) {
+        clip->_format = SampleFormat::Int16;
+        clip->_int16.resize(samples.size());
+        for (size_t i = 0; i < samples.size(); ++i) clip->_int16[i] = ToInt16Sample(samples[i]);
+    } else {
+        clip->_float = std::move(samples);
+    }
     return clip;
 }
 
@@ -64,7 +75,7 @@ float AudioClip::Peak() const {
 std::vector<int16_t> AudioClip::ToInt16() const {
     if (_format == SampleFormat::Int16) return _int16;
     std::vector<int16_t> out(_float.size());
-    for (size_t i = 0; i < _float.size(); ++i) out[i] = int16_t(std::lround(_float[i] * 32767.0f));
+    for (size_t i = 0; i < _float.size(); ++i) out[i] = ToInt16Sample(_float[i]);
     return out;
 }
 

@@ -22,8 +22,10 @@ using ClipPtr = std::shared_ptr<const AudioClip>;
 class AudioClip {
 public:
     // `samples` are interleaved frames of `channels` (1 or 2). A partial last frame is dropped;
-    // float samples are clamped to [-1, 1] and NaNs become silence.
-    static ClipPtr FromFloat(std::string name, int sampleRate, int channels, std::vector<float> samples);
+    // float samples are clamped to [-1, 1] and NaNs become silence. Stored as 16-bit they take
+    // half the memory and are what a 16-bit backend would have made of them anyway.
+    static ClipPtr FromFloat(std::string name, int sampleRate, int channels, std::vector<float> samples,
+                             SampleFormat storeAs = SampleFormat::Float32);
     static ClipPtr FromInt16(std::string name, int sampleRate, int channels, std::vector<int16_t> samples);
     // `seconds` of mono silence: what a sound becomes when its data cannot be used.
     static ClipPtr Silent(std::string name, float seconds = 0.05f, int sampleRate = 22050);

@@ -207,7 +207,8 @@ ClipPtr SynthesizeClip(const SoundRecipe& recipe, int sampleRate) {
     }
     if (peak > kHeadroom)
         for (float& s : mix) s *= kHeadroom / peak;
-    return AudioClip::FromFloat(recipe.name, sampleRate, 1, std::move(mix));
+    // Kept as 16-bit: what every backend plays, at half the memory of the mix.
+    return AudioClip::FromFloat(recipe.name, sampleRate, 1, std::move(mix), SampleFormat::Int16);
 }
 
 }  // namespace eng

@@ -74,8 +74,11 @@ void World::StartPending() {
 }
 
 void World::StartNewComponents() {
+    // Since the last look nothing waiting was enabled and nothing went: none would start.
+    if (!_startQueueStirred) return;
+    _startQueueStirred = false;
     size_t n = _startQueue.size();
-    bool leaving = false;  // most frames only components of inactive objects wait here
+    bool leaving = false;
     for (size_t i = 0; i < n; ++i) {
         Component* c = _startQueue[i];
         if (!c || c->_started || c->_destroyPending) {
@@ -101,6 +104,7 @@ void World::StartNewComponents() {
 }
 
 void World::UpdateComponents() {
+    if (!_rejoining.empty()) RejoinUpdates();
     // Components added during the pass are started and updated from the next frame on.
     size_t n = _updaters.size();
     for (size_t i = 0; i < n; ++i) {
@@ -235,9 +239,12 @@ void World::UpdateHookState(Component& c) {
     bool want = c._enabled && c._owner->_activeInHierarchy && !c._destroyPending;
     if (want && !c._hookEnabled) {
         c._hookEnabled = true;
-        if (!c._started && !c._inStartQueue) {
-            c._inStartQueue = true;
-            _startQueue.push_back(&c);
+        if (!c._started) {
+            _startQueueStirred = true;
+            if (!c._inStartQueue) {
+                c._inStartQueue = true;
+                _startQueue.push_back(&c);
+            }
         }
         c.OnEnabled();
     } else if (!want && c._hookEnabled) {
@@ -312,8 +319,10 @@ void World::DestroyComponentNow(Component& c) {
     _tasks.StopAllOf(c);
     CancelAllInvokes(c);
     c.OnDestroyed();
-    if (c._inStartQueue)
+    if (c._inStartQueue) {
         std::replace(_startQueue.begin(), _startQueue.end(), &c, static_cast<Component*>(nullptr));
+        _startQueueStirred = true;
+    }
     _components[c._worldSlot] = nullptr;
     LeaveUpdates(c);
     _componentsDirty = true;
@@ -362,8 +371,10 @@ void World::ReleaseObject(SceneObject& obj) {
     }
     obj._transform._children.clear();
     for (auto& c : obj._components) {
-        if (c->_inStartQueue)
+        if (c->_inStartQueue) {
             std::replace(_startQueue.begin(), _startQueue.end(), c.get(), static_cast<Component*>(nullptr));
+            _startQueueStirred = true;
+        }
         _components[c->_worldSlot] = nullptr;
         LeaveUpdates(*c);
         _componentsDirty = true;
@@ -396,6 +407,34 @@ void World::LeaveUpdates(Component& c) {
     if (c._updateSlot == Component::kNoSlot) return;
     _updaters[c._updateSlot] = nullptr;
     c._updateSlot = Component::kNoSlot;
+}
+
+void World::HandOverUpdates(Component& c) {
+    std::erase(_rejoining, Ref<Component>(c));
+    if (c._updateSlot == Component::kNoSlot) return;
+    LeaveUpdates(c);
+    _componentsDirty = true;
+}
+
+void World::ResumeUpdates(Component& c) {
+    if (c._noUpdate || c._destroyPending || c._updateSlot != Component::kNoSlot) return;
+    if (std::find(_rejoining.begin(), _rejoining.end(), Ref<Component>(c)) == _rejoining.end())
+        _rejoining.emplace_back(c);
+}
+
+void World::RejoinUpdates() {
+    // Never during a pass: the list must not shift under it. Gaps of this frame are null and
+    // ordered by nothing, so the place is the first kept entry created later.
+    for (const Ref<Component>& ref : _rejoining) {
+        Component* c = ref.Get();
+        if (!c || c->_destroyPending || c->_updateSlot != Component::kNoSlot) continue;
+        auto at = std::find_if(_updaters.begin(), _updaters.end(),
+                               [c](const Component* u) { return u && u->_worldSlot > c->_worldSlot; });
+        at = _updaters.insert(at, c);
+        for (auto it = at; it != _updaters.end(); ++it)
+            if (*it) (*it)->_updateSlot = size_t(it - _updaters.begin());
+    }
+    _rejoining.clear();
 }
 
 SceneObject* World::Find(std::string_view name) const {

@@ -122,6 +122,14 @@ public:
     void CancelAllInvokes(const Component& owner);
     bool IsInvoking(const Component& owner, std::string_view name) const;
 
+    // Hands `c`'s update to another component, which calls it in its own update (a chain
+    // moving all its members in one loop): the pass no longer calls it. ResumeUpdates gives it
+    // back, at its place in creation order, from the next pass on.
+    void HandOverUpdates(Component& c);
+    void ResumeUpdates(Component& c);
+    // Whether the pass would update `c` now: started, enabled and active, not being destroyed.
+    static bool UpdateDue(const Component& c) { return c._started && c._hookEnabled && !c._destroyPending; }
+
 private:
     struct Invocation {
         Ref<Component> owner;
@@ -164,6 +172,7 @@ private:
     void ReleaseObject(SceneObject& obj);
     void CompactComponents();
     void LeaveUpdates(Component& c);
+    void RejoinUpdates();
 
     FrameClock _clock;
     TaskScheduler _tasks;
@@ -174,6 +183,10 @@ private:
     // this, not through every renderer and collider. Null where gone.
     std::vector<Component*> _updaters;
     std::vector<Component*> _startQueue;
+    // Something in the start queue may start or leave: set when a component waiting there is
+    // enabled or one goes. Most frames only components of inactive objects wait, untouched.
+    bool _startQueueStirred = false;
+    std::vector<Ref<Component>> _rejoining;  // handed-over updates coming back next pass
     std::vector<Ref<SceneObject>> _destroyQueue;
     std::vector<Ref<Component>> _componentDestroyQueue;
     std::vector<Invocation> _invokes;

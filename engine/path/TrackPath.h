@@ -68,10 +68,11 @@ private:
     // Curve parameter (segment index plus local t) at a mapped distance, and the grid cell.
     float ParameterAt(float d, size_t* cell = nullptr) const {
         float x = d * _invStep;
-        // A mapped distance lies on the track, so x is a cell count that an int holds.
-        size_t k = x <= 0 ? 0 : std::min(size_t(int(x)), _lastCell);
+        // A mapped distance lies on the track: x is a cell count, at least 0, that an int holds.
+        size_t k = std::min(size_t(int(x)), _lastCell);
         if (cell) *cell = k;
-        float f = Clamp01(x - float(int(k)));
+        // Never below 0 (x is at least its whole part); above 1 only past the last cell.
+        float f = std::min(x - float(int(k)), 1.0f);
         return _gridU[k] + (_gridU[k + 1] - _gridU[k]) * f;
     }
     // Four lanes at once (x, y, z, unused): each lane does the very operations of the scalar

@@ -159,13 +159,12 @@ void FontAtlas::Grow() {
     ++_revision;
 }
 
-const Image& FontAtlas::GetImage() {
-    if (_imageRevision == _revision) return _image;
-    if (_image.width != _width || _image.height != _height) _image = Image(_width, _height, Rgba::Clear());
+Image FontAtlas::GetImage() const {
+    Image image(_width, _height, Rgba::Clear());
     for (int row = 0; row < _height; ++row) {
         const size_t from = size_t(_height - 1 - row) * size_t(_width);
         const uint8_t* src = &_coverage[from];
-        uint8_t* dst = &_image.pixels[size_t(row) * size_t(_width) * 4];
+        uint8_t* dst = &image.pixels[size_t(row) * size_t(_width) * 4];
         if (_distance) {
             const uint8_t* field = &_field[from];
             for (int x = 0; x < _width; ++x) {
@@ -179,8 +178,7 @@ const Image& FontAtlas::GetImage() {
             dst[x * 4 + 3] = src[x];
         }
     }
-    _imageRevision = _revision;
-    return _image;
+    return image;
 }
 
 // ---------------------------------------------------------------------------------------------

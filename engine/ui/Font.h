@@ -84,9 +84,9 @@ public:
     uint32_t Generation() const { return _generation; }
     int GlyphCount() const { return int(_glyphs.size()); }
     // The atlas as a texture image (white, alpha = coverage; with distance fields, colour =
-    // coverage, alpha = distance; bottom row first); rebuilt when the revision has moved
-    // since the last call.
-    const Image& GetImage();
+    // coverage, alpha = distance; bottom row first), made afresh: the texture library keeps
+    // the one copy.
+    Image GetImage() const;
     uint8_t Coverage(int x, int yFromTop) const {
         return _coverage[size_t(yFromTop) * size_t(_width) + size_t(x)];
     }
@@ -117,8 +117,6 @@ private:
     uint32_t _revision = 1;
     uint32_t _generation = 1;
     bool _warnedFull = false;
-    Image _image;
-    uint32_t _imageRevision = 0;
 };
 
 class Font {

@@ -18,6 +18,7 @@
 #include "game/gameplay/BubbleLook.h"
 #include "game/gameplay/BubbleQueue.h"
 #include "game/gameplay/BubbleTemplate.h"
+#include "game/gameplay/ChainRoller.h"
 #include "game/gameplay/PlayState.h"
 #include "game/gameplay/TrackPathHolder.h"
 
@@ -131,6 +132,7 @@ void Bubble::AddToQueue(BubbleQueue& queue, TrackPathHolder* path, float startin
         if (auto* c = dynamic_cast<eng::Collider*>(component.get()))
             c->SetContactFilter(kChainContactGroup, kChainContactMask);
     _path = path;
+    queue.Roller().Add(*this);
     _distanceCovered = startingDistance;
     if (setPosition && path) {
         GetTransform().SetPosition(path->PointAt(startingDistance, eng::TrackPath::EndMode::Wrap));
@@ -183,17 +185,60 @@ float Bubble::SpedUp(float speed, float acceleration, float dt) {
     return float(std::clamp(next, -double(MAX_SHOT_SPEED), double(MAX_SHOT_SPEED)));
 }
 
-void Bubble::OnUpdate() {
-    // Rolling is what nearly every bubble does every frame: that path first and alone.
+// Rolling is what nearly every bubble does every frame: that path alone, with the frame time
+// read once by the caller.
+void Bubble::Roll(float dt) {
+    _distanceCovered += _queueSpeed * dt;
+    if (TrackPathHolder* path = _path.Get())
+        (_transform ? *_transform : GetTransform())
+            .SetPosition(path->PointAt(_distanceCovered, eng::TrackPath::EndMode::Clamp));
+}
+
+void Bubble::Step() {
     if (_moveType == EMoveType::QUEUE) {
-        _distanceCovered += _queueSpeed * Owner().GetWorld().Clock().deltaTime;
-        if (TrackPathHolder* path = _path.Get())
-            (_transform ? *_transform : GetTransform())
-                .SetPosition(path->PointAt(_distanceCovered, eng::TrackPath::EndMode::Clamp));
+        Roll(Owner().GetWorld().Clock().deltaTime);
     } else if (_moveType == EMoveType::SHOT && !FlyOn()) {
         return;
     }
     if (_isRainbowMatEnabled) AnimateRainbow();
+}
+
+void Bubble::OnUpdate() {
+    Step();
+}
+
+void Bubble::UpdateEach(const std::vector<Bubble*>& members, float dt,
+                        const eng::Ref<TrackPathHolder>& track) {
+    // The members on the roller's track skip looking it up each; anything else a member does
+    // may take it away, so it is looked up again after that.
+    TrackPathHolder* shared = track.Get();
+    const eng::TrackPath* sharedPath = shared ? shared->Path() : nullptr;
+    const size_t n = members.size();
+    for (size_t i = 0; i < n; ++i) {
+        Bubble* b = members[i];
+        if (!b || !eng::World::UpdateDue(*b)) continue;
+        if (b->_moveType != EMoveType::QUEUE) {
+            b->Step();
+            shared = track.Get();
+            sharedPath = shared ? shared->Path() : nullptr;
+            continue;
+        }
+        b->_distanceCovered += b->_queueSpeed * dt;
+        eng::Transform& t = b->_transform ? *b->_transform : b->GetTransform();
+        if (!b->_onRollerTrack) {
+            if (TrackPathHolder* path = b->_path.Get())
+                t.SetPosition(path->PointAt(b->_distanceCovered, eng::TrackPath::EndMode::Clamp));
+        } else if (sharedPath) {
+            t.SetPosition(sharedPath->PointAt(b->_distanceCovered, eng::TrackPath::EndMode::Clamp));
+        } else if (shared) {
+            t.SetPosition({});  // what a holder without a path answers
+        }
+        if (b->_isRainbowMatEnabled) b->AnimateRainbow();
+    }
+}
+
+void Bubble::OnDestroyed() {
+    if (bt::ChainRoller* roller = _roller.Get()) roller->Remove(*this);
 }
 
 bool Bubble::FlyOn() {

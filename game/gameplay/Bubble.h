@@ -7,6 +7,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -28,6 +29,9 @@ class SceneObject;
 
 class BubbleQueue;
 class TrackPathHolder;
+namespace bt {
+class ChainRoller;
+}
 
 class Bubble : public eng::Component {
 public:
@@ -118,12 +122,22 @@ public:
 
     void OnUpdate() override;
     void OnTriggerContact(eng::Collider& other) override;
+    void OnDestroyed() override;
+    // The update of each of `members` that the world's pass would update now, in turn, in a
+    // frame of `dt` seconds: a chain's members, whose updates its roller runs. Members marked
+    // as on `track` use it without looking up their own.
+    static void UpdateEach(const std::vector<Bubble*>& members, float dt,
+                           const eng::Ref<TrackPathHolder>& track);
 
 protected:
     // Gives the bubble the look of its value; Emoji replaces it.
     virtual void CustomizeAppearence(EBubbleType type);
 
 private:
+    friend class bt::ChainRoller;
+    // The update itself, for the world's pass and the roller's loop alike.
+    void Step();
+    void Roll(float dt);
     // A shot's step of this frame; false when it left the view and is gone.
     bool FlyOn();
     void AnimateRainbow();
@@ -146,4 +160,7 @@ private:
     eng::Ref<eng::TextLabel> _text;
     eng::Ref<eng::TrailRenderer> _trail;
     eng::Ref<eng::MeshRenderer> _cue;
+    eng::Ref<bt::ChainRoller> _roller;  // the one running this bubble's update, if any
+    size_t _rollSlot = 0;
+    bool _onRollerTrack = false;  // its path is its roller's track
 };

@@ -8,6 +8,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "game/gameplay/BubbleCreator.h"
+#include "game/gameplay/ChainRoller.h"
 #include "game/gameplay/PlayState.h"
 #include "game/gameplay/TrackPathHolder.h"
 
@@ -56,6 +57,7 @@ void BubbleQueue::Setup(const std::vector<EBubbleType>& initialBubbles, TrackPat
     });
 
     _bubbles.reserve(initialBubbles.size());
+    Roller();
     for (EBubbleType t : initialBubbles)
         if (Bubble* b = creator->CreateBubble(t, &GetTransform(), true)) _bubbles.emplace_back(b);
 
@@ -83,6 +85,17 @@ void BubbleQueue::Unsubscribe() {
     if (BubbleCreator* c = _creator.Get()) c->onBubbleCreated.RemoveListener(_creatorListener);
     _creator = nullptr;
     _creatorListener = bt::kNoListener;
+}
+
+bt::ChainRoller& BubbleQueue::Roller() {
+    if (bt::ChainRoller* r = _roller.Get()) return *r;
+    // On an object of its own, not the chain's: a member taken elsewhere rolls on while the
+    // chain (or what holds it) is hidden or goes, as it would by itself.
+    eng::SceneObject& o = GetWorld().CreateObject("ChainRoller");
+    bt::ChainRoller& r = o.AddComponent<bt::ChainRoller>();
+    r.chain = this;
+    _roller = &r;
+    return r;
 }
 
 void BubbleQueue::OnDestroyed() {

@@ -25,6 +25,9 @@
 
 class BubbleCreator;
 class TrackPathHolder;
+namespace bt {
+class ChainRoller;
+}
 
 class BubbleQueue : public eng::Component {
 public:
@@ -125,6 +128,10 @@ public:
     void SpawnGoalParticles(const eng::Vec3& midPos, const eng::Rgba& c, eng::Transform& parent);
     void SpawnFinalBoomParticles(const eng::Vec3& pos, eng::Transform& parent);
 
+    // The component that runs the members' updates in one loop; made on first use, on an
+    // object of its own (Setup makes it before the first members, so it updates in their place).
+    bt::ChainRoller& Roller();
+
     void OnDestroyed() override;
 
 private:
@@ -142,6 +149,7 @@ private:
     bool _isBusy = false;
     bool _isMerging = false;
     int _consecutiveMatches = 0;
+    eng::Ref<bt::ChainRoller> _roller;
     eng::Ref<BubbleCreator> _creator;
     bt::ListenerId _creatorListener = bt::kNoListener;
 };

@@ -113,7 +113,8 @@ bool GlesRenderer::Init(const std::filesystem::path& fontFile, std::string& erro
     if (font.empty())
         Log::Warning("Renderer: no font file found; text is not drawn");
     else if (_font.Load(font)) {
-        GlesTextureCache::Upload(_fontTexture, _font.AtlasImage(), TextureWrap::Clamp, false);
+        GlesTextureCache::UploadAlpha(_fontTexture, SdfFont::AtlasWidth(), SdfFont::AtlasHeight(),
+                                      _font.AtlasAlpha().data());
         _fontRevision = _font.Revision();
     }
     _warnedNoFont = true;  // said once above
@@ -209,14 +210,17 @@ void GlesRenderer::Render(World& world, const DrawList& list) {
     });
 }
 
-void GlesRenderer::Use(ShadeMode mode, GLuint texture, bool blend, bool shrink, bool premultiplied) {
+void GlesRenderer::Use(ShadeMode mode, GLuint texture, bool blend, bool shrink, bool premultiplied,
+                       bool plain) {
+    plain = plain && mode == ShadeMode::Textured;
     if (!_batches.empty()) {
         const Batch& b = _batches.back();
         if (b.mode == mode && b.texture == texture && b.blend == blend && b.shrink == shrink && !b.buffer &&
-            b.premultiplied == premultiplied)
+            b.premultiplied == premultiplied && b.plain == plain)
             return;
     }
-    _batches.push_back({mode, blend, shrink, texture, uint32_t(_vertices.size() / 4), 0, 0, premultiplied});
+    _batches.push_back(
+        {mode, blend, shrink, texture, uint32_t(_vertices.size() / 4), 0, 0, premultiplied, plain});
 }
 
 void GlesRenderer::BakeStamps() {
@@ -248,6 +252,7 @@ void GlesRenderer::SetShrinking(GLuint texture, bool shrink) {
     // Mipmaps cost a software GL a good part of each pixel: only a texture drawn much smaller
     // than it is reads them, to keep it from shimmering.
     const GLint plain = _textures.Fine(texture) ? GL_NEAREST : GL_LINEAR;
+    if (shrink) _textures.MakeLevels(texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, shrink ? GL_LINEAR_MIPMAP_LINEAR : plain);
     it->second = shrink;
 }
@@ -272,7 +277,8 @@ void GlesRenderer::Flush(const std::vector<BatchVertex>& vertices, const std::ve
                          int width, int height) {
     if (batches.empty()) return;
     if (_fontTexture && _font.Revision() != _fontRevision) {
-        GlesTextureCache::Upload(_fontTexture, _font.AtlasImage(), TextureWrap::Clamp, false);
+        GlesTextureCache::UploadAlpha(_fontTexture, SdfFont::AtlasWidth(), SdfFont::AtlasHeight(),
+                                      _font.AtlasAlpha().data());
         _fontRevision = _font.Revision();
     }
     // The ball picture stays on unit 1 for the frame; unit 0 takes each batch's texture.
@@ -308,7 +314,7 @@ void GlesRenderer::Flush(const std::vector<BatchVertex>& vertices, const std::ve
     auto stride = GLsizei(sizeof(BatchVertex));
     for (const Batch& batch : batches) {
         if (batch.quadCount == 0) continue;
-        const ShadeProgram& program = _programs[size_t(batch.mode)];
+        const ShadeProgram& program = _programs[batch.plain ? kPlainTexturedProgram : size_t(batch.mode)];
         const int space = batch.buffer ? 1 : 0;
         if (current != &program || currentSpace != space) {
             if (current != &program) glUseProgram(program.program);

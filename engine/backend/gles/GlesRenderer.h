@@ -98,6 +98,7 @@ private:
         uint32_t quadCount;
         GLuint buffer = 0;  // 0: this frame's quads, in pixels; else a static strip's, in world units
         bool premultiplied = false;  // its texture's colours are premultiplied by alpha (stamps)
+        bool plain = false;          // Textured with every colour opaque white: the plain program
     };
     // How a strip is drawn: its texture (null: flat), colour, and whether it reads mipmaps.
     struct StripLook {
@@ -115,7 +116,7 @@ private:
         Vec2 tiling, offset;
         GLuint buffer = 0, gl = 0;
         ShadeMode mode = ShadeMode::Flat, edgeMode = ShadeMode::Flat;
-        bool shrink = false, innerOpaque = false;
+        bool shrink = false, innerOpaque = false, innerPlain = false;
         uint32_t innerQuads = 0, edgeQuads = 0;  // the middle first, then the edges
         float fragments = 0;
         uint64_t seen = 0;
@@ -123,7 +124,8 @@ private:
 
     // A library texture on the GPU, or null for none.
     const GlesTexture* Texture(TextureId id) { return id ? _textures.Get(_library, id) : nullptr; }
-    void Use(ShadeMode mode, GLuint texture, bool blend, bool shrink = false, bool premultiplied = false);
+    void Use(ShadeMode mode, GLuint texture, bool blend, bool shrink = false, bool premultiplied = false,
+             bool plain = false);
     // Makes `texture` (bound on the active unit) read its mipmaps or not.
     void SetShrinking(GLuint texture, bool shrink);
     // `countAs` files its fragments under another ShadeMode than the batch's (-1: the batch's).

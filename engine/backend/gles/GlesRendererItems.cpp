@@ -19,6 +19,11 @@ BatchVertex Vertex(Vec2 p, Vec2 uv, const Rgba& c, float sx, float sy, float edg
     return {p.x, p.y, uv.x, uv.y, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a), sx, sy, edge};
 }
 
+// Whether a colour comes out as opaque white in the vertex: texels drawn with it stay as they are.
+bool White(const Rgba& c) {
+    return Byte(c.r) == 255 && Byte(c.g) == 255 && Byte(c.b) == 255 && Byte(c.a) == 255;
+}
+
 // A material's "_Saturation" scales the colour's saturation, "_Brightness" its value.
 Rgba Adjusted(const Rgba& c, const Material* m, int saturationId, int brightnessId) {
     if (!m) return c;
@@ -150,7 +155,7 @@ bool GlesRenderer::EmitStamp(const DrawList& list, size_t index, const Projectio
         }
         _stampSlots.push_back(slot);
     }
-    Use(ShadeMode::Textured, _stamps.TextureId(), true, false, true);
+    Use(ShadeMode::Textured, _stamps.TextureId(), true, false, true, true);
     const float r = float(reach), side = float(GlesStampAtlas::kSide);
     auto vertex = [&](float sx, float sy) {
         return Vertex({centre.x + sx * r, centre.y + sy * r},
@@ -252,7 +257,7 @@ void GlesRenderer::EmitRect(const DrawItem& item, const Projection& proj, bool b
         if (s0 > s1) std::swap(s0, s1);
         if (t0 > t1) std::swap(t0, t1);
         if ((s1 - s0) * (t1 - t0) > 1.0f) {  // a quarter of the quad or more
-            Use(ShadeMode::Textured, tex->id, !opaque);
+            Use(ShadeMode::Textured, tex->id, !opaque, false, false, White(tint));
             auto piece = [&](float a0, float b0, float a1, float b1) {
                 if (a1 > a0 && b1 > b0)
                     AddQuad(vertex(a0, b0), vertex(a1, b0), vertex(a1, b1), vertex(a0, b1));
@@ -268,7 +273,7 @@ void GlesRenderer::EmitRect(const DrawItem& item, const Projection& proj, bool b
             return;
         }
     }
-    Use(tex ? ShadeMode::Textured : ShadeMode::Flat, tex ? tex->id : 0, !opaque, shrink);
+    Use(tex ? ShadeMode::Textured : ShadeMode::Flat, tex ? tex->id : 0, !opaque, shrink, false, White(tint));
     AddQuad(vertex(-1, -1), vertex(1, -1), vertex(1, 1), vertex(-1, 1));
 }
 
@@ -406,6 +411,10 @@ void GlesRenderer::EmitStaticStrip(const DrawList& list, const DrawItem& item, c
         strip.edgeMode = flatEdges ? ShadeMode::Flat : strip.mode;
         strip.shrink = look.shrink;
         strip.innerOpaque = look.tint.a >= 1 && (!look.texture || look.texture->opaque);
+        strip.innerPlain = strip.mode == ShadeMode::Textured &&
+                           std::all_of(_stripInner.begin(), _stripInner.end(), [](const BatchVertex& v) {
+                               return v.r == 255 && v.g == 255 && v.b == 255 && v.a == 255;
+                           });
         strip.innerQuads = uint32_t(_stripInner.size() / 4);
         strip.edgeQuads = uint32_t(_stripEdges.size() / 4);
         _stripInner.insert(_stripInner.end(), _stripEdges.begin(), _stripEdges.end());
@@ -426,8 +435,8 @@ void GlesRenderer::EmitStaticStrip(const DrawList& list, const DrawItem& item, c
         }
     }
     // The whole middle hides what is under it; only the fading edges blend.
-    _batches.push_back(
-        {strip.mode, !strip.innerOpaque, strip.shrink, strip.gl, 0, strip.innerQuads, strip.buffer});
+    _batches.push_back({strip.mode, !strip.innerOpaque, strip.shrink, strip.gl, 0, strip.innerQuads,
+                        strip.buffer, false, strip.innerPlain});
     _batches.push_back({strip.edgeMode, true, strip.shrink, strip.edgeMode == ShadeMode::Flat ? 0 : strip.gl,
                         strip.innerQuads, strip.edgeQuads, strip.buffer});
     _stats.quads += int(strip.innerQuads + strip.edgeQuads);

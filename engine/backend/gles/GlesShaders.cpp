@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <tuple>
 #include <vector>
 
 #include "engine/math/Vec3.h"
@@ -66,6 +68,25 @@ varying vec2 v_uv;
 varying vec4 v_color;
 void main() {
     gl_FragColor = texture2D(u_texture, v_uv) * v_color;
+}
+)";
+
+// Texture × opaque white: a software GL saves the colour's interpolation and the multiply on
+// every pixel of the track, the stamps and white pictures.
+const char* const kPlainTexturedVertex = BT_POSITION R"(
+attribute vec2 a_uv;
+varying vec2 v_uv;
+void main() {
+    v_uv = a_uv;
+    gl_Position = ClipPosition();
+}
+)";
+
+const char* const kPlainTexturedFragment = BT_PRECISION R"(
+uniform sampler2D u_texture;
+varying vec2 v_uv;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_uv);
 }
 )";
 
@@ -221,12 +242,11 @@ bool BuildShadePrograms(ShadePrograms& out, std::string& error) {
         const char* vertex;
         const char* fragment;
     };
-    const Sources sources[kShadeModeCount] = {{kFlatVertex, kFlatFragment},
-                                              {kTexturedVertex, kTexturedFragment},
-                                              {kBallVertex, kBallFragment},
-                                              {kPaintedBallVertex, kPaintedBallFragment},
-                                              {kTextVertex, kTextFragment}};
-    for (int i = 0; i < kShadeModeCount; ++i) {
+    const Sources sources[] = {{kFlatVertex, kFlatFragment}, {kTexturedVertex, kTexturedFragment},
+                               {kBallVertex, kBallFragment}, {kPaintedBallVertex, kPaintedBallFragment},
+                               {kTextVertex, kTextFragment}, {kPlainTexturedVertex, kPlainTexturedFragment}};
+    static_assert(std::size(sources) == std::tuple_size_v<ShadePrograms>);
+    for (size_t i = 0; i < std::size(sources); ++i) {
         GLuint p = BuildProgram(sources[i].vertex, sources[i].fragment,
                                 {{ShadeProgram::kPosition, "a_position"},
                                  {ShadeProgram::kUv, "a_uv"},
@@ -238,7 +258,7 @@ bool BuildShadePrograms(ShadePrograms& out, std::string& error) {
             DeleteShadePrograms(out);
             return false;
         }
-        ShadeProgram& sp = out[size_t(i)];
+        ShadeProgram& sp = out[i];
         sp.program = p;
         sp.toClipX = glGetUniformLocation(p, "u_toClipX");
         sp.toClipY = glGetUniformLocation(p, "u_toClipY");

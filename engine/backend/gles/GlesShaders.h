@@ -6,6 +6,7 @@
 #include <GLES2/gl2.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -41,7 +42,10 @@ struct ShadeProgram {
     static constexpr GLuint kPosition = 0, kUv = 1, kColor = 2, kShape = 3, kOutline = 4;
     static constexpr GLuint kAttributeCount = 5;
 };
-using ShadePrograms = std::array<ShadeProgram, kShadeModeCount>;
+// Textured items whose colour is opaque white have a program of their own, after one per
+// ShadeMode: the texel as it is, with no colour to carry or multiply.
+inline constexpr size_t kPlainTexturedProgram = kShadeModeCount;
+using ShadePrograms = std::array<ShadeProgram, kShadeModeCount + 1>;
 
 // How the pre-lit ball picture is read: colour × (r × kBallTintScale) + g, coverage in alpha.
 inline constexpr float kBallTintScale = 1.5f;

@@ -1,7 +1,10 @@
 // The stamp atlas's texture, its framebuffer and its slots.
 #include "engine/backend/gles/GlesStampAtlas.h"
 
+#include <GLES2/gl2ext.h>
+
 #include <algorithm>
+#include <cstring>
 
 namespace eng {
 
@@ -22,9 +25,22 @@ GlesStampAtlas::~GlesStampAtlas() {
 
 bool GlesStampAtlas::Init() {
     if (_framebuffer) return true;
+    // In the GL's own pixel order where it takes one (a software GL reads such texels quicker
+    // in every stamp pixel); RGBA everywhere else (WebGL 1), or when it cannot be drawn into.
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    const bool bgra = extensions && std::strstr(extensions, "GL_EXT_texture_format_BGRA8888");
+    if (bgra) {
+        if (MakeTarget(GL_BGRA_EXT)) return true;
+        // Refused as a target: the errors it left are this attempt's.
+        while (glGetError() != GL_NO_ERROR) continue;
+    }
+    return MakeTarget(GL_RGBA);
+}
+
+bool GlesStampAtlas::MakeTarget(GLenum format) {
     glGenTextures(1, &_texture);
     glBindTexture(GL_TEXTURE_2D, _texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kSide, kSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), kSide, kSide, 0, format, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     // Stamps are drawn texel for pixel: the nearest texel is the picture, at half the cost of

@@ -41,6 +41,9 @@ public:
     void Drop(int slot);
 
 private:
+    // The texture in `format` and its framebuffer; false (and neither kept) when incomplete.
+    bool MakeTarget(GLenum format);
+
     struct Slot {
         std::string key;
         uint64_t hash = 0;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/render/TextureLibrary.h"
 
@@ -114,20 +115,61 @@ bool GlesTextureCache::Upload(GLuint& texture, const Image& image, TextureWrap w
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     // Sampled without the mipmaps until a draw shrinks it much (GlesRenderer).
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    if (mipmaps && pot) {
-        // Made here rather than by the GL: a software GL compiles shaders for its first
-        // glGenerateMipmap, which costs start-up more than the halving itself.
-        Image levels[2];
-        const Image* from = src;
-        for (int level = 1; from->width > 1 || from->height > 1; ++level) {
-            Image& next = levels[level % 2];
-            HalveInto(*from, next);
-            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, next.width, next.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         next.pixels.data());
-            from = &next;
-        }
-    }
+    if (mipmaps && pot) UploadLevels(*src);
     return mipmaps && pot;
+}
+
+void GlesTextureCache::UploadLevels(const Image& base) {
+    // Made here rather than by the GL: a software GL compiles shaders for its first
+    // glGenerateMipmap, which costs start-up more than the halving itself.
+    Image levels[2];
+    const Image* from = &base;
+    for (int level = 1; from->width > 1 || from->height > 1; ++level) {
+        Image& next = levels[level % 2];
+        HalveInto(*from, next);
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, next.width, next.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     next.pixels.data());
+        from = &next;
+    }
+}
+
+void GlesTextureCache::MakeLevels(GLuint id) {
+    for (Entry& e : _entries) {
+        GlesTexture& g = e.texture;
+        if (g.id != id || !g.mipmapped || e.levelsMade || !g.image) continue;
+        glBindTexture(GL_TEXTURE_2D, id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        if (IsPowerOfTwo(g.image->width) && IsPowerOfTwo(g.image->height))
+            UploadLevels(*g.image);
+        else  // uploaded resampled to powers of two (a repeating picture)
+            UploadLevels(
+                ResampleRepeating(*g.image, NextPowerOfTwo(g.image->width), NextPowerOfTwo(g.image->height)));
+        e.levelsMade = true;
+        return;
+    }
+}
+
+void GlesTextureCache::UploadAlpha(GLuint& texture, int width, int height, const uint8_t* alpha) {
+    const bool fresh = !texture;
+    if (fresh) glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (fresh) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    }
+    // A band of rows at a time, so the RGBA copy never costs more than a band.
+    constexpr int kBandRows = 32;
+    std::vector<uint8_t> band(size_t(width) * kBandRows * 4, 255);
+    for (int y = 0; y < height; y += kBandRows) {
+        const int rows = std::min(kBandRows, height - y);
+        const uint8_t* src = alpha + size_t(y) * size_t(width);
+        for (size_t i = 0; i < size_t(width) * size_t(rows); ++i) band[i * 4 + 3] = src[i];
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, band.data());
+    }
 }
 
 const GlesTexture* GlesTextureCache::Get(const TextureLibrary* library, TextureId id) {
@@ -146,7 +188,12 @@ const GlesTexture* GlesTextureCache::Get(const TextureLibrary* library, TextureI
     GlesTexture& g = e.texture;
     if (!g.id || e.revision != t->revision || g.width != t->image.width || g.height != t->image.height ||
         e.name != t->name) {
-        g.mipmapped = Upload(g.id, t->image, t->wrap, true, t->fine);
+        // The mipmaps wait for the first draw that shrinks it (MakeLevels): most library
+        // pictures (text atlases, panels) are never drawn smaller than they are.
+        Upload(g.id, t->image, t->wrap, false, t->fine);
+        g.mipmapped =
+            t->wrap == TextureWrap::Repeat || (IsPowerOfTwo(t->image.width) && IsPowerOfTwo(t->image.height));
+        e.levelsMade = false;
         g.fine = t->fine;
         e.revision = t->revision;
         g.width = t->image.width;

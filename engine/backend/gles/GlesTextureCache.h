@@ -55,17 +55,27 @@ public:
     // whether it got mipmaps (only sides that are powers of two can have them).
     static bool Upload(GLuint& texture, const Image& image, TextureWrap wrap, bool mipmaps,
                        bool fine = false);
+    // Uploads one byte a texel (the distance-field font) as the alpha of white RGBA texels,
+    // filtered, clamped, no mipmaps. The caller keeps a quarter of the bytes; the GL keeps
+    // RGBA, which a software GL samples much faster than an alpha-only texture.
+    static void UploadAlpha(GLuint& texture, int width, int height, const uint8_t* alpha);
+    // Uploads the mipmaps of the library texture uploaded as `id` if it can have them and has
+    // not got them yet, binding it to the active unit then. Nothing for other textures.
+    void MakeLevels(GLuint id);
     // Whether the library texture uploaded as `id` is read by the nearest texel.
     bool Fine(GLuint id) const;
     void Release();
 
 private:
     static void Survey(const Image& image, GlesTexture& out);
+    // Mipmap levels 1 and on of the bound texture, halved from `base`.
+    static void UploadLevels(const Image& base);
 
     struct Entry {
         GlesTexture texture;
         uint32_t revision = 0;
         std::string name;
+        bool levelsMade = false;
     };
 
     const TextureLibrary* _library = nullptr;

@@ -18,8 +18,8 @@
 namespace eng {
 
 namespace {
-constexpr int kAtlasWidth = 1024;
-constexpr int kAtlasHeight = 512;
+constexpr int kAtlasWidth = SdfFont::AtlasWidth();
+constexpr int kAtlasHeight = SdfFont::AtlasHeight();
 constexpr uint32_t kFirstAscii = 32, kLastAscii = 126;
 constexpr int kAsciiCount = int(kLastAscii - kFirstAscii + 1);
 constexpr uint32_t kReplacement = 0xFFFD;
@@ -73,7 +73,7 @@ bool SdfFont::Load(const std::filesystem::path& file) {
     _capHeight =
         stbtt_GetCodepointBox(&_font->info, 'H', &x0, &y0, &x1, &y1) ? float(y1) * _scale : _ascent * 0.7f;
 
-    _atlas = Image(kAtlasWidth, kAtlasHeight, Rgba(1, 1, 1, 0));
+    _atlas.assign(size_t(kAtlasWidth) * kAtlasHeight, 0);
     _penX = 1;
     _penY = 1;
     _rowHeight = 0;
@@ -81,7 +81,7 @@ bool SdfFont::Load(const std::filesystem::path& file) {
     int wx = 0, wy = 0;
     Place(4, 4, wx, wy);
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) _atlas.SetPixel(wx + x, wy + y, Rgba::White());
+        for (int x = 0; x < 4; ++x) _atlas[size_t(wy + y) * kAtlasWidth + size_t(wx + x)] = 255;
     _whiteUv = {(float(wx) + 2) / kAtlasWidth, (float(wy) + 2) / kAtlasHeight};
 
     // Glyphs are baked when first met (Find): baking all of ASCII here took most of the
@@ -93,12 +93,12 @@ bool SdfFont::Load(const std::filesystem::path& file) {
 }
 
 bool SdfFont::Place(int w, int h, int& x, int& y) {
-    if (_penX + w + 1 > _atlas.width) {
+    if (_penX + w + 1 > kAtlasWidth) {
         _penX = 1;
         _penY += _rowHeight + 1;
         _rowHeight = 0;
     }
-    if (_penY + h + 1 > _atlas.height) return false;
+    if (_penY + h + 1 > kAtlasHeight) return false;
     x = _penX;
     y = _penY;
     _penX += w + 1;
@@ -126,8 +126,7 @@ bool SdfFont::Bake(uint32_t codepoint) {
         }
         // stb rows run top down; atlas rows run bottom up, as GL samples them.
         for (int r = 0; r < h; ++r) {
-            uint8_t* dst = &_atlas.pixels[(size_t(ay + h - 1 - r) * size_t(_atlas.width) + size_t(ax)) * 4];
-            for (int c = 0; c < w; ++c) dst[size_t(c) * 4 + 3] = sdf[r * w + c];
+            std::copy_n(&sdf[r * w], w, &_atlas[size_t(ay + h - 1 - r) * kAtlasWidth + size_t(ax)]);
         }
         stbtt_FreeSDF(sdf, nullptr);
         g.hasBox = true;
@@ -135,8 +134,8 @@ bool SdfFont::Bake(uint32_t codepoint) {
         g.top = float(-yoff);
         g.width = float(w);
         g.height = float(h);
-        g.uv0 = {float(ax) / float(_atlas.width), float(ay) / float(_atlas.height)};
-        g.uv1 = {float(ax + w) / float(_atlas.width), float(ay + h) / float(_atlas.height)};
+        g.uv0 = {float(ax) / float(kAtlasWidth), float(ay) / float(kAtlasHeight)};
+        g.uv1 = {float(ax + w) / float(kAtlasWidth), float(ay + h) / float(kAtlasHeight)};
     }
     _glyphs[codepoint] = g;
     ++_revision;

@@ -4,8 +4,9 @@
 // what the game shows. The atlas also holds a small solid white block, so untextured shapes can share
 // a batch with text.
 //
-// Knows nothing of GL: it produces an RGBA8 image (white, the distance in alpha) with a
-// revision that the renderer watches. Layout is in "bake pixels"; callers scale.
+// Knows nothing of GL: it produces one byte a texel (the distance; the text shader reads
+// nothing else, so colour channels would only take memory) with a revision that the renderer
+// watches. Layout is in "bake pixels"; callers scale.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,6 @@
 #include <vector>
 
 #include "engine/math/Vec2.h"
-#include "engine/render/Texture.h"
 
 namespace eng {
 
@@ -56,7 +56,10 @@ public:
     // Width of one line of UTF-8 text, in bake pixels.
     float Measure(std::string_view line);
 
-    const Image& AtlasImage() const { return _atlas; }
+    // The atlas, bottom row first, AtlasWidth() x AtlasHeight() bytes.
+    const std::vector<uint8_t>& AtlasAlpha() const { return _atlas; }
+    static constexpr int AtlasWidth() { return 1024; }
+    static constexpr int AtlasHeight() { return 512; }
     uint32_t Revision() const { return _revision; }
     Vec2 WhiteUv() const { return _whiteUv; }
     // Distance-field alpha change per bake pixel, 0..1 units.
@@ -74,7 +77,7 @@ private:
     std::unordered_map<uint32_t, Glyph> _glyphs;
     std::vector<uint32_t> _missing;  // code points the font cannot show, tried once
     mutable std::vector<float> _asciiKerning;
-    Image _atlas;
+    std::vector<uint8_t> _atlas;
     uint32_t _revision = 0;
     Vec2 _whiteUv;
     int _penX = 1, _penY = 1, _rowHeight = 0;

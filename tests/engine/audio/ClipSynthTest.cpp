@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/audio/ClipSynth.h"
 #include "engine/core/Log.h"
@@ -156,3 +157,23 @@ TEST(ClipSynth, AnEmptyRecipeIsAShortSilence) {
 }
 
 }  // namespace
+
+// Made clips are kept as the 16-bit samples a backend plays: the same ones it would have made
+// of the float mix, clamped and NaN-free, at half the memory.
+TEST(ClipSynth, AClipIsKeptAsThe16BitSamplesABackendWouldMakeOfIt) {
+    const std::vector<float> mix = {0.0f, 0.5f,  -0.5f,  0.99f,        -0.99f,  1.5f,  -2.0f,
+                                    NAN,  1e-5f, -1e-5f, 1.0f / 65534, 0.3333f, -1.0f, 1.0f};
+    const auto asFloat = eng::AudioClip::FromFloat("f", kRate, 1, mix);
+    const auto as16 = eng::AudioClip::FromFloat("i", kRate, 1, mix, eng::SampleFormat::Int16);
+    EXPECT_EQ(as16->Format(), eng::SampleFormat::Int16);
+    EXPECT_TRUE(as16->FloatSamples().empty());
+    EXPECT_EQ(as16->FrameCount(), mix.size());
+    EXPECT_EQ(as16->ToInt16(), asFloat->ToInt16());
+    for (size_t i = 0; i < mix.size(); ++i)
+        EXPECT_NEAR(as16->Sample(i, 0), asFloat->Sample(i, 0), 1.5 / 32768) << "sample " << i;
+
+    auto clip =
+        eng::SynthesizeClip(Parse(R"({"layers": [{"wave": "saw", "freq": 300, "duration": 0.2}]})"), kRate);
+    EXPECT_EQ(clip->Format(), eng::SampleFormat::Int16);
+    EXPECT_EQ(clip->Int16Samples().size(), clip->FrameCount());
+}

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <thread>
+#include <utility>
 
 #include "Probe.h"
 #include "engine/core/Log.h"
@@ -133,6 +135,93 @@ TEST_F(LifetimeTest, InactiveComponentStartsWhenFirstActive) {
     EXPECT_EQ(p.updates, 1);
 }
 
+TEST_F(LifetimeTest, WaitingComponentsStartOnTheNextPassAfterTheyBecomeActive) {
+    // Each case makes a probe wait for its start through quiet frames (nothing else added or
+    // gone), then makes it active: it starts at the next pass, once, and updates from then on.
+    struct Case {
+        const char* name;
+        std::function<Probe&(World&)> wait;  // makes the probe, not yet active
+        std::function<void(Probe&)> wake;
+    };
+    struct Waker : Component {
+        std::function<void()> then;
+        void OnUpdate() override {
+            if (then) std::exchange(then, nullptr)();
+        }
+    };
+    const Case cases[] = {
+        {"made on an inactive object",
+         [](World& w) -> Probe& {
+             SceneObject& o = w.CreateObject("o");
+             o.SetActive(false);
+             return o.AddComponent<Probe>("p");
+         },
+         [](Probe& p) { p.Owner().SetActive(true); }},
+        {"hidden before its first start",
+         [](World& w) -> Probe& {
+             auto& p = w.CreateObject("o").AddComponent<Probe>("p");
+             p.Owner().SetActive(false);
+             return p;
+         },
+         [](Probe& p) { p.Owner().SetActive(true); }},
+        {"disabled before its first start",
+         [](World& w) -> Probe& {
+             auto& p = w.CreateObject("o").AddComponent<Probe>("p");
+             p.SetEnabled(false);
+             return p;
+         },
+         [](Probe& p) { p.SetEnabled(true); }},
+        {"under a parent hidden before its first start",
+         [](World& w) -> Probe& {
+             SceneObject& parent = w.CreateObject("parent");
+             auto& p = w.CreateObject("o", &parent.GetTransform()).AddComponent<Probe>("p");
+             parent.SetActive(false);
+             return p;
+         },
+         [](Probe& p) { p.GetTransform().Parent()->Owner().SetActive(true); }},
+        {"moved out from under a hidden parent",
+         [](World& w) -> Probe& {
+             SceneObject& parent = w.CreateObject("parent");
+             auto& p = w.CreateObject("o", &parent.GetTransform()).AddComponent<Probe>("p");
+             parent.SetActive(false);
+             return p;
+         },
+         [](Probe& p) { p.GetTransform().SetParent(nullptr); }},
+        {"shown by another component's update",
+         [](World& w) -> Probe& {
+             auto& p = w.CreateObject("o").AddComponent<Probe>("p");
+             p.Owner().SetActive(false);
+             return p;
+         },
+         [](Probe& p) {
+             auto& waker = p.GetWorld().CreateObject("waker").AddComponent<Waker>();
+             p.GetWorld().Step(kDt);  // the waker starts; nothing else changes after it
+             waker.then = [&p] { p.Owner().SetActive(true); };
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        Probe& gone = w.CreateObject("gone").AddComponent<Probe>("gone");
+        gone.Owner().SetActive(false);
+        Probe& p = c.wait(w);
+        w.Step(kDt);
+        Destroy(gone.Owner());  // a waiting one that goes leaves the others waiting
+        for (int i = 0; i < 3; ++i) w.Step(kDt);
+        HookLog().clear();
+        c.wake(p);
+        const bool duringPass = std::string(c.name).find("update") != std::string::npos;
+        w.Step(kDt);
+        if (duringPass) {
+            EXPECT_EQ(p.updates, 0) << "made active during the pass: it waits for the next one";
+            w.Step(kDt);
+        }
+        w.Step(kDt);
+        EXPECT_EQ(std::count(HookLog().begin(), HookLog().end(), "p:started"), 1);
+        EXPECT_EQ(p.updates, 2);
+    }
+}
+
 TEST_F(LifetimeTest, ParentDeactivationDisablesChildren) {
     SceneObject& parent = world.CreateObject("parent");
     SceneObject& child = world.CreateObject("child", &parent.GetTransform());
@@ -205,6 +294,58 @@ TEST_F(LifetimeTest, UpdatesRunInCreationOrder) {
     world.Step(kDt);
     EXPECT_EQ(HookLog(),
               (std::vector<std::string>{"1:update", "3:update", "4:update", "hidden:update", "5:update"}));
+}
+
+TEST_F(LifetimeTest, AHandedOverUpdateLeavesThePassAndComesBackInItsPlace) {
+    // "b" is handed to "runner", which calls it in its own update; given back during a pass,
+    // it is not updated twice in that frame and returns between "a" and "c" from the next.
+    struct Runner : Component {
+        Ref<Probe> target;
+        std::function<void()> then;
+        void OnUpdate() override {
+            HookLog().push_back("runner:update");
+            if (Probe* t = target.Get()) t->OnUpdate();
+            if (then) std::exchange(then, nullptr)();
+        }
+    };
+    auto& runner = world.CreateObject("runner").AddComponent<Runner>();
+    auto& a = world.CreateObject("a").AddComponent<Probe>("a");
+    auto& b = world.CreateObject("b").AddComponent<Probe>("b");
+    world.CreateObject("c").AddComponent<Probe>("c");
+    world.Step(kDt);
+    world.HandOverUpdates(b);
+    runner.target = &b;
+    HookLog().clear();
+    world.Step(kDt);
+    EXPECT_EQ(HookLog(), (std::vector<std::string>{"runner:update", "b:update", "a:update", "c:update"}));
+    runner.then = [&] {
+        runner.target = nullptr;
+        world.ResumeUpdates(b);
+        world.ResumeUpdates(b);  // asked twice, back once
+    };
+    HookLog().clear();
+    world.Step(kDt);
+    EXPECT_EQ(HookLog(), (std::vector<std::string>{"runner:update", "b:update", "a:update", "c:update"}));
+    HookLog().clear();
+    world.Step(kDt);
+    EXPECT_EQ(HookLog(), (std::vector<std::string>{"runner:update", "a:update", "b:update", "c:update"}));
+    // Handed over and back within a frame, it stays in the pass; one destroyed before it would
+    // come back does not.
+    world.HandOverUpdates(a);
+    world.ResumeUpdates(a);
+    world.HandOverUpdates(b);
+    world.ResumeUpdates(b);
+    world.HandOverUpdates(b);
+    world.Step(kDt);
+    HookLog().clear();
+    world.Step(kDt);
+    EXPECT_EQ(HookLog(), (std::vector<std::string>{"runner:update", "a:update", "c:update"}));
+    world.ResumeUpdates(b);
+    Destroy(b.Owner());
+    world.Step(kDt);
+    HookLog().clear();
+    world.Step(kDt);
+    EXPECT_EQ(HookLog(), (std::vector<std::string>{"runner:update", "a:update", "c:update"}));
 }
 
 TEST_F(LifetimeTest, SurvivorsStayWhenTheSceneUnloads) {

@@ -215,6 +215,95 @@ TEST_F(BubbleQueueTest, DestroyedMembersStayAsNullUntilTheGapsAreCleared) {
     EXPECT_EQ(Values(), (std::vector<B>{B::B_2, B::B_8}));
 }
 
+TEST_F(BubbleQueueTest, EveryRollingMemberStepsOnceAFrameOntoItsTrackPoint) {
+    // Members roll in one loop of the chain's; whatever happens to some of them, every other
+    // one advances by exactly one step a frame and stands on the track at its distance. A shot
+    // taken into the chain steps once (not once by the chain and once by itself), and a member
+    // that outlives its chain rolls on by itself. The shot rolls on a track of its own.
+    MakeChain({B::B_2, B::B_4, B::B_8, B::B_16, B::B_32});
+    Step();
+    Bubble& shot = MakeShot(B::B_64, {0, 5, 0});
+    auto other = eng::TrackPath::FromPoints({{-10, 3, 0}, {-5, 3, 0}, {5, 3, 0}, {10, 3, 0}});
+    auto& otherTrack = world.CreateObject("Other track").AddComponent<TrackPathHolder>(std::move(*other));
+    Step();
+    shot.AddToQueue(*chain, &otherTrack, 1.0f, true);
+    shot.ResumeMovement();
+    Bubble* hidden = &Member(1);  // watched while it lives
+    Bubble& survivor = Member(4);
+    std::vector<Bubble*> rolling{&Member(0), &Member(2), &Member(3), &survivor, &shot};
+    const float speed = gm->config.queueSpeed;
+    ASSERT_GT(speed, 0);
+    auto expectOneStep = [&](const char* when) {
+        std::vector<float> expected;
+        for (Bubble* b : rolling) expected.push_back(b->DistanceCovered() + speed * kFrame);
+        const eng::Vec3 still = hidden ? hidden->GetTransform().Position() : eng::Vec3{};
+        Step();
+        for (size_t i = 0; i < rolling.size(); ++i) {
+            EXPECT_EQ(rolling[i]->DistanceCovered(), expected[i]) << when << ", bubble " << i;
+            const eng::Vec3 at = rolling[i]->Path()->PointAt(expected[i], eng::TrackPath::EndMode::Clamp);
+            EXPECT_NEAR(eng::Vec3::Distance(rolling[i]->GetTransform().Position(), at), 0, 1e-5f) << when;
+        }
+        if (hidden) {
+            EXPECT_EQ(hidden->GetTransform().Position(), still) << when << ": a hidden member stands";
+        }
+    };
+    hidden->Owner().SetActive(false);
+    expectOneStep("a member hidden");
+    eng::Destroy(Member(2).Owner());
+    rolling.erase(rolling.begin() + 1);
+    expectOneStep("a member destroyed");
+    expectOneStep("the frame after");
+    eng::SceneObject& elsewhere = world.CreateObject("Elsewhere");
+    survivor.GetTransform().SetParent(&elsewhere.GetTransform());
+    shot.GetTransform().SetParent(&elsewhere.GetTransform());
+    rolling = {&survivor, &shot};
+    level->SetActive(false);
+    expectOneStep("the chain's level hidden");
+    eng::Destroy(chain->Owner());
+    hidden = nullptr;  // it goes with the chain
+    expectOneStep("the chain destroyed");
+    expectOneStep("the chain gone");
+    EXPECT_TRUE(survivor.IsInQueue()) << "membership is permanent";
+    eng::SceneObject* roller = world.Find("ChainRoller");
+    ASSERT_NE(roller, nullptr);
+    eng::Destroy(*roller);
+    Step();
+    expectOneStep("rolling by themselves");
+    expectOneStep("rolling by themselves, later");
+}
+
+TEST_F(BubbleQueueTest, MembersWhoseTrackWentStandWhileALaterMemberRollsOnItsOwn) {
+    MakeChain({B::B_2, B::B_4});
+    Step();
+    eng::Destroy(track->Owner());
+    Step();
+    const eng::Vec3 at = Member(0).GetTransform().Position();
+    auto path = eng::TrackPath::FromPoints({{-10, 3, 0}, {-5, 3, 0}, {5, 3, 0}, {10, 3, 0}});
+    auto& other = world.CreateObject("Other track").AddComponent<TrackPathHolder>(std::move(*path));
+    Bubble& shot = MakeShot(B::B_64, {0, 5, 0});
+    Step();
+    shot.AddToQueue(*chain, &other, 1.0f, true);
+    shot.ResumeMovement();
+    Step(3);
+    EXPECT_EQ(Member(0).GetTransform().Position(), at) << "its track is gone: it stands";
+    EXPECT_GT(Member(0).DistanceCovered(), 3 + kD) << "while its distance goes on";
+    EXPECT_NEAR(shot.GetTransform().Position().y, 3, 1e-5f);
+    EXPECT_GT(shot.GetTransform().Position().x, -9.0f);
+}
+
+TEST_F(BubbleQueueTest, TheRollerGoesOnceItsChainAndItsLastMemberHaveGone) {
+    MakeChain({B::B_2, B::B_4});
+    Step();
+    eng::SceneObject& keep = world.CreateObject("Keep");
+    Member(0).GetTransform().SetParent(&keep.GetTransform());
+    eng::Destroy(chain->Owner());
+    Step(3);
+    EXPECT_NE(world.Find("ChainRoller"), nullptr) << "a member still rolls";
+    eng::Destroy(keep);
+    Step(2);
+    EXPECT_EQ(world.Find("ChainRoller"), nullptr);
+}
+
 TEST_F(BubbleQueueTest, TheDebugPrintListsTheValuesFromTheTail) {
     MakeChain({B::B_2, B::B_4, B::B_8});
     eng::LogCapture cap;

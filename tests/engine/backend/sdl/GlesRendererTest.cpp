@@ -256,6 +256,25 @@ TEST_F(GlesRendererTest, AShrunkTextureShowsItsMeanColour) {
                 << dx << ", " << dy;
 }
 
+// The same for a repeating picture whose sides are not powers of two: the GL gets it resampled
+// to 64 x 64, and its mipmaps, made when it is first drawn shrunk, come from that resampling.
+TEST_F(GlesRendererTest, AShrunkRepeatingTextureOfAnyWidthShowsItsMeanColour) {
+    Image checker(48, 48);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x) checker.SetPixel(x, y, (x + y) % 2 ? Rgba{1, 0, 0, 1} : Rgba::Black());
+    MeshRenderer& sprite = AddMesh(*world, MeshKind::Sprite, {0, 0, 0}, {0.8f, 0.8f}, Rgba::White());
+    sprite.GetMaterial().SetMainTexture(
+        world->System<TextureLibrary>().Add("checker48", checker, TextureWrap::Repeat));
+    for (int frame = 0; frame < 2; ++frame) {
+        const Image& img = Frame();
+        const Vec3 c = camera->WorldToScreen({0, 0, 0});
+        for (int dy = -4; dy <= 4; ++dy)
+            for (int dx = -4; dx <= 4; ++dx)
+                EXPECT_TRUE(Near(img.Pixel(int(c.x) + dx, int(c.y) + dy), {0.5f, 0, 0}, 0.1f))
+                    << "frame " << frame << ": " << dx << ", " << dy;
+    }
+}
+
 // A large picture with a plain middle is drawn as a flat middle and a textured border: it
 // shows the same, border and middle in their colours, tinted, with the middle's edge unseen.
 TEST_F(GlesRendererTest, APanelWithAPlainMiddleShowsItsBorderAndMiddle) {
@@ -341,6 +360,35 @@ TEST_F(GlesRendererTest, SpriteTextureFollowsOffsetAndTiling) {
     sprite.GetMaterial().SetColor({0.5f, 0.5f, 0.5f});
     Frame();
     EXPECT_TRUE(Near(PixelAt({-1.5f, 0, 0}), {0, 0, 0.5f}));
+}
+
+// Opaque white items of a texture are drawn by a program that reads only the texel; any other
+// colour must still tint its item, also when both kinds follow each other in one frame.
+TEST_F(GlesRendererTest, TexturedItemsKeepTheirOwnTintBesideWhiteOnes) {
+    const Rgba leftTexel{1, 0.5f, 0, 1}, rightTexel{0, 0.5f, 1, 1};
+    Image halves(8, 1, leftTexel);
+    for (int x = 4; x < 8; ++x) halves.SetPixel(x, 0, rightTexel);
+    const TextureId tex = world->System<TextureLibrary>().Add("tinted halves", halves);
+    const Rgba kColors[] = {Rgba::White(), {0.5f, 1, 1, 1}, {1, 1, 1, 0.5f}, Rgba::White(), {0, 1, 0.4f, 1}};
+    const float kStep = 2.4f, kFirst = -4.8f;
+    float x = kFirst;
+    for (const Rgba& c : kColors) {
+        AddMesh(*world, MeshKind::Sprite, {x, 0, 0}, {2, 2}, c).GetMaterial().SetMainTexture(tex);
+        x += kStep;
+    }
+    Frame();
+    // Texel × colour, blended over the background by the colour's alpha.
+    auto over = [](const Rgba& texel, const Rgba& c) {
+        const Rgba& bg = kBackground;
+        return Rgba{texel.r * c.r * c.a + bg.r * (1 - c.a), texel.g * c.g * c.a + bg.g * (1 - c.a),
+                    texel.b * c.b * c.a + bg.b * (1 - c.a), 1};
+    };
+    x = kFirst;
+    for (const Rgba& c : kColors) {
+        EXPECT_TRUE(Near(PixelAt({x - 0.5f, 0, 0}), over(leftTexel, c), 0.02f)) << "sprite at " << x;
+        EXPECT_TRUE(Near(PixelAt({x + 0.5f, 0, 0}), over(rightTexel, c), 0.02f)) << "sprite at " << x;
+        x += kStep;
+    }
 }
 
 // Textures of one colour, or changing only from bottom to top, are drawn without reading
