@@ -15,9 +15,9 @@ void Transform::WorkOutPlain() const {
     }
     Vec3 origin;
     if (!_parent) {
-        _plainOrigin = _localPosition;
+        _plainOrigin.v = _localPosition.v;
     } else if (_parent->PlainOrigin(origin)) {
-        _plainOrigin = origin + _localPosition;
+        _plainOrigin.v = origin + _localPosition.v;
     } else {
         _plain = Plain::No;
         return;
@@ -34,20 +34,20 @@ void Transform::ForgetPlain() {
 // Both are called for every moving object every frame: a plain parent chain is walked once
 // instead of once per position, rotation and scale at every level.
 Vec3 Transform::Position() const {
-    if (!_parent) return _localPosition;
+    if (!_parent) return _localPosition.v;
     Vec3 origin;
-    if (_parent->PlainOrigin(origin)) return origin + _localPosition;
-    return _parent->TransformPoint(_localPosition);
+    if (_parent->PlainOrigin(origin)) return origin + _localPosition.v;
+    return _parent->TransformPoint(_localPosition.v);
 }
 
 void Transform::SetPositionSlow(const Vec3& world) {
     if (!_parent) {
-        _localPosition = world;
+        _localPosition.v = world;
         Changed(PoseWatch::kOwnPosition);
         return;
     }
     Vec3 origin;
-    _localPosition = _parent->PlainOrigin(origin) ? world - origin : _parent->InverseTransformPoint(world);
+    _localPosition.v = _parent->PlainOrigin(origin) ? world - origin : _parent->InverseTransformPoint(world);
     Changed(PoseWatch::kOwnPosition);
 }
 

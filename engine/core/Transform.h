@@ -39,9 +39,16 @@ public:
 
     SceneObject& Owner() const { return _owner; }
 
-    Vec3 LocalPosition() const { return _localPosition; }
+    // A position followed by a zero, so it can be read four floats at a time.
+    struct alignas(16) Padded {
+        Vec3 v{};
+        float zero = 0;
+    };
+
+    Vec3 LocalPosition() const { return _localPosition.v; }
+    const Padded& LocalPositionPadded() const { return _localPosition; }
     void SetLocalPosition(const Vec3& p) {
-        _localPosition = p;
+        _localPosition.v = p;
         Changed(PoseWatch::kOwnPosition);
     }
     Quat LocalRotation() const { return _localRotation; }
@@ -63,7 +70,7 @@ public:
     // bubble, every frame): the same subtraction the general way does.
     void SetPosition(const Vec3& world) {
         if (_parent && _parent->_plain == Plain::Yes) {
-            _localPosition = world - _parent->_plainOrigin;
+            _localPosition.v = world - _parent->_plainOrigin.v;
             Changed(PoseWatch::kOwnPosition);
         } else {
             SetPositionSlow(world);
@@ -105,8 +112,13 @@ public:
     // do not walk their parents every frame.
     bool PlainOrigin(Vec3& out) const {
         if (_plain == Plain::Unknown) WorkOutPlain();
-        out = _plainOrigin;
+        out = _plainOrigin.v;
         return _plain == Plain::Yes;
+    }
+    // The same, padded; null where PlainOrigin is false.
+    const Padded* PlainOriginPadded() const {
+        if (_plain == Plain::Unknown) WorkOutPlain();
+        return _plain == Plain::Yes ? &_plainOrigin : nullptr;
     }
 
     // Watches hear of every change of this transform's world pose, through any change of its
@@ -134,12 +146,12 @@ private:
     SceneObject& _owner;
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;
-    Vec3 _localPosition{};
+    Padded _localPosition;
     Quat _localRotation{};
     Vec3 _localScale{1, 1, 1};
     enum class Plain : uint8_t { Unknown, Yes, No };
     mutable Plain _plain = Plain::Unknown;
-    mutable Vec3 _plainOrigin{};
+    mutable Padded _plainOrigin;
     PoseWatch* _watches = nullptr;
     bool _watchedBelow = false;  // a watch may be somewhere below (never cleared: a spare walk)
 };

@@ -31,6 +31,12 @@ using Lanes = float __attribute__((vector_size(16)));
 Lanes ToLanes(const Vec3& v) {
     return Lanes{v.x, v.y, v.z, 0};
 }
+Lanes ReadLanes(const Transform::Padded& v) {
+    static_assert(sizeof v == sizeof(Lanes));
+    Lanes l;
+    std::memcpy(&l, &v, sizeof l);
+    return l;
+}
 Vec3 ToVec3(const Lanes& l) {
     return {l[0], l[1], l[2]};
 }
@@ -103,7 +109,10 @@ void PhysicsSystem::Unregister(Collider& c) {
     const uint32_t slot = uint32_t(c._slot);
     c._slot = -1;
     c.Owner().GetTransform().RemoveWatch(c._watch);
-    if (c._watch.flags) std::erase(_touched, slot);
+    if (c._watch.flags) {
+        std::erase(_touched, slot);
+        for (FilterGroup& g : _groups) std::erase(g.changed, slot);
+    }
     c._watch.flags = 0;
     if (_records[slot].inPlay) Leave(slot);
     _records[slot].collider = nullptr;
@@ -156,10 +165,17 @@ void PhysicsSystem::RunPhase(World&, Phase) {
 }
 
 void PhysicsSystem::Refresh() {
-    for (FilterGroup& g : _groups) g.changed.clear();
-    // A record nobody touched since the last pass is as it was then, and still. Records touched
-    // meanwhile (or again, by this pass) queue up for the next one.
-    _taking.swap(_touched);
+    // A record nobody touched since the last pass is as it was then, and still. Those that
+    // changed at the last pass are taken again from their groups' lists (their sweep starts
+    // where they stood), then those touched since; the ones this pass finds changed wait on
+    // their groups' lists, those touched meanwhile on the queue.
+    _taking.clear();
+    for (FilterGroup& g : _groups) {
+        _taking.insert(_taking.end(), g.changed.begin(), g.changed.end());
+        g.changed.clear();
+    }
+    _taking.insert(_taking.end(), _touched.begin(), _touched.end());
+    _touched.clear();
     WorldFrameCache frames;
     Record* const records = _records.data();
     Bounds* const bounds = _bounds.data();
@@ -173,11 +189,11 @@ void PhysicsSystem::Refresh() {
         // activity, filter, body, radius and sweep start are as they were.
         if (!(what & (Collider::kTouched | PoseWatch::kPose)) && r.quick) {
             const Transform& t = *r.transform;
-            Lanes centre = ToLanes(t.LocalPosition());
-            Vec3 origin;
+            Lanes centre = ReadLanes(t.LocalPositionPadded());
             const Transform* p = t.Parent();
-            if (!p || p->PlainOrigin(origin)) {
-                if (p) centre = ToLanes(origin) + centre;
+            const Transform::Padded* origin = p ? p->PlainOriginPadded() : nullptr;
+            if (!p || origin) {
+                if (p) centre = ReadLanes(*origin) + centre;
                 // The same operations as the general way below (Min, Max, the finiteness test),
                 // lane by lane.
                 const Lanes c0 = r.c1;
@@ -199,8 +215,7 @@ void PhysicsSystem::Refresh() {
                     b.still = !moved;
                     if (moved) {
                         _groups[r.group].changed.push_back(slot);
-                        c->_watch.flags = Collider::kAgain;  // it was taken off the queue above
-                        _touched.push_back(slot);
+                        c->_watch.flags = Collider::kAgain;  // queued on its group's list
                     }
                     continue;
                 }
@@ -208,7 +223,6 @@ void PhysicsSystem::Refresh() {
         }
         RefreshRecord(slot, what, frames);
     }
-    _taking.clear();
 }
 
 void PhysicsSystem::RefreshRecord(uint32_t slot, uint8_t what, WorldFrameCache& frames) {
@@ -271,8 +285,9 @@ void PhysicsSystem::RefreshRecord(uint32_t slot, uint8_t what, WorldFrameCache& 
     if (!r.inPlay) Join(slot, c->_contactGroup, c->_contactMask);
     r.quick = r.shape == ColliderShape::Sphere && c->_centred;
     if (!same) {
+        // Queued on its group's list: next time it is still, or it moved again.
         _groups[r.group].changed.push_back(slot);
-        c->_watch.Mark(Collider::kAgain);  // next time it is still, or it moved again
+        c->_watch.flags = Collider::kAgain;
     }
 }
 

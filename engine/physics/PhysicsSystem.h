@@ -129,7 +129,8 @@ private:
     struct FilterGroup {
         uint32_t group = 0, mask = 0;
         std::vector<uint32_t> members;  // slots
-        std::vector<uint32_t> changed;  // the members that are not still in this pass
+        // The members that are not still in this pass; the next pass takes them again.
+        std::vector<uint32_t> changed;
         bool Meets(const FilterGroup& o) const { return (group & o.mask) && (o.group & mask); }
     };
 
@@ -154,8 +155,9 @@ private:
     std::vector<Record> _records;       // by slot
     std::vector<Bounds> _bounds;        // by slot
     std::vector<uint32_t> _freeSlots;
-    std::vector<uint32_t> _touched;     // slots whose collider's watch is set, in no order
-    std::vector<uint32_t> _taking;      // the pass's own copy of them
+    // Slots whose collider's watch is set, in no order, but for those on a group's changed list.
+    std::vector<uint32_t> _touched;
+    std::vector<uint32_t> _taking;      // the pass's own copy of both
     std::vector<uint32_t> _sweepOrder;  // slots, sorted by lower x bound at the last sweep
     std::vector<uint32_t> _open;        // sort-and-sweep: slots whose x range is still open
     // The pair search by group: boxes around runs of a group's changed members.

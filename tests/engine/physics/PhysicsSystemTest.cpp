@@ -321,6 +321,32 @@ TEST_F(PhysicsWorld, DestroyingInContactHooksIsSafe) {
     EXPECT_EQ(world.FindSystem<PhysicsSystem>()->ColliderCount(), 4u) << "B1, B3, Spawn and C1 are left";
 }
 
+// A collider that moved at a pass and goes away before the next one leaves nothing of itself
+// behind: the next pass neither reads it nor mistakes the collider that takes its place (here
+// one that arrives on a moving ball) for one it has seen before, so the pair is heard once.
+TEST_F(PhysicsWorld, AMovedColliderDestroyedAfterThePassIsForgotten) {
+    SceneObject& ball = Sphere("Ball", {0, 0, 0}, 0.25f, true);
+    Sphere("Target", {10, 0, 0}, 0.3f, false);
+    SceneObject& shot = Sphere("Shot", {8, 0, 0}, 0.25f, true);
+    Ref<SceneObject> shotRef(shot);
+    Probe(shot).onContact = [&](Collider&) { world.Destroy(*shotRef); };
+    for (int frame = 0; frame < 10 && shotRef; ++frame) {
+        shotRef->GetTransform().SetPosition(shotRef->GetTransform().Position() + Vec3{0.5f, 0, 0});
+        ball.GetTransform().SetPosition(ball.GetTransform().Position() + Vec3{0, 0.01f, 0});
+        Step();
+    }
+    ASSERT_FALSE(shotRef) << "the shot reached the target and went";
+    SceneObject& late = Sphere("Late", ball.GetTransform().Position() + Vec3{0.1f, 0, 0}, 0.25f, false);
+    for (int frame = 0; frame < 3; ++frame) {
+        ball.GetTransform().SetPosition(ball.GetTransform().Position() + Vec3{0, 0.01f, 0});
+        Step();
+    }
+    ASSERT_EQ(Probe(late).Count(), 1);
+    EXPECT_EQ(Probe(late).own[0].other, "Ball");
+    ASSERT_EQ(Probe(ball).Count(), 1);
+    EXPECT_EQ(Probe(ball).own[0].other, "Late");
+}
+
 TEST_F(PhysicsWorld, CollidersBuiltInATemplateRegisterOnInstantiation) {
     ObjectTemplate tmpl{"Ball", [](SceneObject& root) {
                             root.AddComponent<SphereCollider>(0.5f);
