@@ -15,6 +15,8 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/backend/sdl/SdlWindowSetup.h"
+
 namespace {
 
 GLuint Compile(GLenum type, const char* source) {
@@ -52,35 +54,15 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    // The same hints and environment as the game's window start (SdlPlatform).
-    if (offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
-    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
-    if (!offscreen) {
-        setenv("XCOMPOSEFILE", "/dev/null", 0);
-        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
-    }
+    // The game's hints, environment and GL settings (SdlPlatform), less its touch hints.
+    eng::sdl::SetWindowStartHints(offscreen);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return Fail("no video");
     Uint32 flags = SDL_WINDOW_OPENGL;
     if (!offscreen) {
         flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-        SDL_Rect usable;
-        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-            const double fit = std::min({1.0, 0.92 * usable.h / height, 0.96 * usable.w / width});
-            width = std::max(1, int(std::lround(width * fit)));
-            height = std::max(1, int(std::lround(height * fit)));
-        }
+        eng::sdl::FitToUsableDisplay(width, height);
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    eng::sdl::SetGles2Attributes();
     SDL_Window* window =
         SDL_CreateWindow("gl_floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!window) return Fail("no window");

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/backend/sdl/SdlWindowSetup.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/TouchInput.h"
@@ -90,26 +91,11 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformConfig& config
 }
 
 bool SdlPlatform::Open(std::string& error) {
-    if (_config.offscreen)
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    else
-        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-    // A GLES context through EGL where the system offers both; touches are not doubled as mouse.
-    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
-    // On X11, straight to EGL: SDL would otherwise load the GLX driver and make a context there
-    // first, only to find it wants EGL for ES and load the driver again.
-    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    sdl::SetWindowStartHints(_config.offscreen);
+    // Touches are not doubled as mouse.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    // Nothing in the game takes typed text, so X11's input method need not parse the locale's
-    // compose table (thousands of lines, read at every start) unless the player names one.
-    // For the same reason nothing needs D-Bus (screen saver left alone, no input method), and
-    // without a session bus to name, D-Bus would try to start one: a program run per start.
-    if (!_config.offscreen) {
-        ::setenv("XCOMPOSEFILE", "/dev/null", 0);
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
-    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string(_config.offscreen ? "no offscreen video: " : "no display: ") + SDL_GetError();
         return false;
@@ -129,29 +115,9 @@ bool SdlPlatform::Open(std::string& error) {
     Uint32 flags = SDL_WINDOW_OPENGL;
     if (!_config.offscreen) {
         flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-        SDL_Rect usable;
-        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-            // Leave room for the title bar and panels; never scale up.
-            double fit = std::min({1.0, 0.92 * usable.h / winH, 0.96 * usable.w / winW});
-            winW = std::max(1, int(std::lround(winW * fit)));
-            winH = std::max(1, int(std::lround(winH * fit)));
-        }
+        sdl::FitToUsableDisplay(winW, winH);
     }
-    SDL_GL_ResetAttributes();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    // No multisampling: the renderer softens the edges of balls, strips and text itself, and
-    // samples would multiply the cost of every pixel.
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+    sdl::SetGles2Attributes();
     _window = SDL_CreateWindow(_config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW,
                                winH, flags);
     if (_window) _context = SDL_GL_CreateContext(_window);
