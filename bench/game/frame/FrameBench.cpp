@@ -55,6 +55,13 @@ void AddScreenCamera(eng::World& world) {
     cam.AddComponent<eng::Camera>();
 }
 
+// One frame of a benchmark's own scene, stepped, drawn and finished by the GL inside the timing.
+void StepAndShow(eng::World& world, eng::SdlPlatform& platform) {
+    world.Step(1.0f / 60);
+    platform.Present(world);
+    glFinish();
+}
+
 void BM_DrawLevelFrame(benchmark::State& state) {
     auto platform = OpenOffscreen(state);
     if (!platform) return;
@@ -152,11 +159,7 @@ void BM_FullScreenRectangle(benchmark::State& state) {
     if (textured)
         quad.GetMaterial().SetMainTexture(world.System<eng::TextureLibrary>().Get(eng::Textures::kTrack));
     quad.GetMaterial().SetColor({1, 1, 1, blended ? 0.5f : 1.0f});
-    for (auto _ : state) {
-        world.Step(1.0f / 60);
-        platform->Present(world);
-        glFinish();
-    }
+    for (auto _ : state) StepAndShow(world, *platform);
 }
 BENCHMARK(BM_FullScreenRectangle)
     ->ArgName("textured+2blended_4ball")
@@ -197,11 +200,7 @@ void BM_OutlinedText(benchmark::State& state) {
             copy.SetSortingOrder(-1);
         }
     }
-    for (auto _ : state) {
-        world.Step(1.0f / 60);
-        platform->Present(world);
-        glFinish();
-    }
+    for (auto _ : state) StepAndShow(world, *platform);
     state.counters["drawCalls"] = double(platform->Renderer().LastFrame().drawCalls);
 }
 BENCHMARK(BM_OutlinedText)
@@ -247,11 +246,7 @@ void BM_OutlinedLabels(benchmark::State& state) {
                 add(at + o, halo);
             add(at, eng::Rgba::White());
         }
-    for (auto _ : state) {
-        world.Step(1.0f / 60);
-        platform->Present(world);
-        glFinish();
-    }
+    for (auto _ : state) StepAndShow(world, *platform);
     state.counters["drawCalls"] = double(platform->Renderer().LastFrame().drawCalls);
     state.counters["quads"] = double(platform->Renderer().LastFrame().quads);
 }
