@@ -25,6 +25,7 @@ DrawItem Drawable::MaterialItem(DrawKind kind, const Material& material) const {
     item.textureTiling = material.TextureTiling();
     item.material = &material;
     item.source = Id();
+    item.still = _still;
     return item;
 }
 

@@ -76,6 +76,9 @@ struct DrawItem {
     // other make one (each copy of the outline's alpha, darkest next to the ink).
     Rgba outline{0, 0, 0, 0};
     float outlineWidth = 0;
+    // Looks the same from frame to frame while its fields do (a backdrop, the track): a backend
+    // may keep the pixels of a run of such items at the bottom of the list and reuse them.
+    bool still = false;
 };
 
 // The distance field of a glyph sprite's texture: alpha kGlyphFieldEdge / 255 on the glyph's

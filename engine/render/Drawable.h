@@ -22,6 +22,10 @@ public:
     void SetSortingLayer(int layer) { _sortingLayer = layer; }
     int SortingOrder() const { return _sortingOrder; }
     void SetSortingOrder(int order) { _sortingOrder = order; }
+    // Marks what this drawable shows as the same from frame to frame unless its fields change
+    // (DrawItem::still): for the backdrop and the track under everything.
+    bool Still() const { return _still; }
+    void SetStill(bool still) { _still = still; }
 
     // Registration lives here, sealed so a subclass cannot skip it.
     void OnCreated() final;
@@ -41,6 +45,7 @@ protected:
 private:
     int _sortingLayer = 0;
     int _sortingOrder = 0;
+    bool _still = false;
 };
 
 }  // namespace eng

@@ -255,6 +255,8 @@ void BuildBackdrop(eng::World& world, eng::Camera& cam) {
     fit.camera = &cam;
     fit.quad = &quad;
     quad.SetSortingOrder(kBackdropOrder);
+    // The same picture frame after frame: the renderer may keep it with the track's.
+    quad.SetStill(true);
     auto& picker = bg.AddComponent<RandomBGGradientPicker>();
     picker.materials = MakeBackdropMaterials(world);
     picker.backgroundRenderer = &quad;
@@ -364,6 +366,7 @@ std::optional<eng::ObjectTemplate> MakeTrackTemplate(const std::string& name,
             bed.SetStripWidth(kTrackStripWidth);
             bed.GetMaterial().SetMainTexture(textures.Get(eng::Textures::kTrack));
             bed.SetSortingOrder(kTrackOrder);
+            bed.SetStill(true);
 
             const eng::Vec3 end = shared->ControlPoints().back();
             eng::SceneObject& hole = Child(world, root, "BlackHole", end);
@@ -386,12 +389,14 @@ std::optional<eng::ObjectTemplate> MakeTrackTemplate(const std::string& name,
             rim.GetMaterial().SetColor(kTrackMouthRim);
             rim.GetMaterial().SetMainTexture(disc);
             rim.SetSortingOrder(kTrackOrder + 1);
+            rim.SetStill(true);
             eng::SceneObject& inner = Child(world, mouth, "Inside");
             auto& hollow = inner.AddComponent<eng::MeshRenderer>(
                 eng::MeshKind::Sprite, eng::Vec2{kTrackMouthDiameter * 0.72f, kTrackMouthDiameter * 0.72f});
             hollow.GetMaterial().SetColor(kTrackMouthInside);
             hollow.GetMaterial().SetMainTexture(disc);
             hollow.SetSortingOrder(kTrackOrder + 2);
+            hollow.SetStill(true);
         }};
 }
 

@@ -2,8 +2,15 @@
 // into quads lives in GlesRendererItems.cpp.
 #include "engine/backend/gles/GlesRenderer.h"
 
+#include <GLES2/gl2ext.h>
+#ifndef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -13,6 +20,31 @@
 #include "engine/render/TextureLibrary.h"
 
 namespace eng {
+
+namespace {
+
+template <typename T>
+void Put(std::string& key, const T& value) {
+    key.append(reinterpret_cast<const char*>(&value), sizeof(T));
+}
+void Put(std::string& key, const Rgba& c) {
+    for (float f : {c.r, c.g, c.b, c.a}) Put(key, f);
+}
+void Put(std::string& key, const Vec2& v) {
+    Put(key, v.x);
+    Put(key, v.y);
+}
+void Put(std::string& key, const Vec3& v) {
+    Put(key, v.x);
+    Put(key, v.y);
+    Put(key, v.z);
+}
+
+// The key must have held this many frames before the layer is drawn: while the camera shakes
+// (a new key each frame) the items are drawn live rather than into the layer every frame.
+constexpr int kStillHold = 1;
+
+}  // namespace
 
 float GlesRenderer::ClippedArea(const Vec2 (&quad)[4], float w, float h) {
     Vec2 buf[2][12];
@@ -74,6 +106,7 @@ GlesRenderer::~GlesRenderer() {
         if (strip.buffer) glDeleteBuffers(1, &strip.buffer);
     if (_ballTexture) glDeleteTextures(1, &_ballTexture);
     if (_dotTexture) glDeleteTextures(1, &_dotTexture);
+    ReleaseStillTarget();
     DeleteShadePrograms(_programs);
 }
 
@@ -125,6 +158,11 @@ bool GlesRenderer::Init(const std::filesystem::path& fontFile, std::string& erro
     _stripWidths.reserve(256);
     _stripInner.reserve(1024);
     _stripEdges.reserve(1024);
+#ifndef __EMSCRIPTEN__
+    // GLES 3 copies one framebuffer into another; a software GL does it as a plain copy of rows.
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    _stillBlit = version && std::strncmp(version, "OpenGL ES ", 10) == 0 && std::atoi(version + 10) >= 3;
+#endif
     if (GLenum e = glGetError(); e != GL_NO_ERROR) {
         error = "GL error " + std::to_string(e) + " while setting up the renderer";
         return false;
@@ -170,20 +208,85 @@ void GlesRenderer::Render(World& world, const DrawList& list) {
     _stampBatches.clear();
     _stampSlots.clear();
     const std::vector<DrawItem>& items = list.Items();
-    for (size_t i = 0; i < items.size(); ++i) {
-        const DrawItem& item = items[i];
-        if (item.space == DrawSpace::World && !camera) continue;
-        const Projection& proj = item.space == DrawSpace::World ? worldProj : screenProj;
-        if (item.kind == DrawKind::Circle) {
-            const size_t taken = EmitBall(list, i, proj);
-            _stats.items += int(taken);
-            i += taken;
-        } else {
-            EmitItem(list, item, proj);
+    auto emit = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            const DrawItem& item = items[i];
+            if (item.space == DrawSpace::World && !camera) continue;
+            const Projection& proj = item.space == DrawSpace::World ? worldProj : screenProj;
+            if (item.kind == DrawKind::Circle) {
+                const size_t taken = EmitBall(list, i, proj);
+                _stats.items += int(taken);
+                i += taken;
+            } else {
+                EmitItem(list, item, proj);
+            }
+            ++_stats.items;
         }
-        ++_stats.items;
+    };
+
+    // The still run at the bottom of the list: copied from the layer while its key holds.
+    size_t still = 0;
+    if (_stillOn)
+        // Not balls: a ball takes the items that lie on it into its stamp.
+        while (still < items.size() && items[still].still && items[still].kind != DrawKind::Circle &&
+               (items[still].space != DrawSpace::World || camera))
+            ++still;
+    bool useLayer = false, rebuild = false;
+    if (still > 0) {
+        StillKey(list, still, bg, _stillKey);
+        _stillHeld = _stillKey == _stillLastKey ? _stillHeld + 1 : 0;
+        std::swap(_stillKey, _stillLastKey);
+        if (_stillValid && _stillLastKey == _stillLayerKey)
+            useLayer = true;
+        else if (_stillHeld >= kStillHold)
+            rebuild = useLayer = EnsureStillTarget();
+    } else if (_stillTexture) {
+        // Nothing still to keep (another scene): the layer's memory goes.
+        ReleaseStillTarget();
     }
+    if (rebuild) {
+        std::swap(_vertices, _stillVertices);
+        std::swap(_batches, _stillBatches);
+        _vertices.clear();
+        _batches.clear();
+        emit(0, still);
+        std::swap(_vertices, _stillVertices);
+        std::swap(_batches, _stillBatches);
+    }
+    if (useLayer) {
+        if (!rebuild) _stats.items += int(still);
+        _stats.stillItems = int(still);
+        // Their static strips are not drawn meanwhile but stay for the next drawing.
+        for (size_t i = 0; i < still; ++i)
+            for (StaticStrip& s : _staticStrips)
+                if (s.source == items[i].source) s.seen = _frame;
+        if (!_stillBlit) {
+            // An opaque quad texel for pixel; the layer's first row is the screen's top.
+            Use(ShadeMode::Textured, _stillTexture, false, false, false, true);
+            const float w = float(_screenWidth), h = float(_screenHeight);
+            auto corner = [](float x, float y, float u, float v) {
+                return BatchVertex{x, y, u, v, 255, 255, 255, 255, 0, 0, 0, {0, 0, 0, 0}};
+            };
+            AddQuad(corner(0, 0, 0, 1), corner(w, 0, 1, 1), corner(w, h, 1, 0), corner(0, h, 0, 0));
+        } else if (_countFragments) {
+            _stats.fragments[size_t(ShadeMode::Textured)] += 1;
+        }
+    }
+    emit(useLayer ? still : 0, items.size());
     if (!_stampSlots.empty()) BakeStamps();
+    if (rebuild) {
+        glBindFramebuffer(GL_FRAMEBUFFER, _stillFramebuffer);
+        glViewport(0, 0, _stillWidth, _stillHeight);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(bg.r, bg.g, bg.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        Flush(_stillVertices, _stillBatches, _screenWidth, _screenHeight, true);
+        _stillLayerKey = _stillLastKey;
+        _stillValid = true;
+        _stats.stillRebuilt = true;
+    }
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(_viewportX, _viewportY, _viewportWidth, _viewportHeight);
@@ -198,8 +301,12 @@ void GlesRenderer::Render(World& world, const DrawList& list) {
         glEnable(GL_SCISSOR_TEST);
         glScissor(_viewportX, _viewportY, _viewportWidth, _viewportHeight);
     }
-    glClearColor(bg.r, bg.g, bg.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    if (useLayer) {
+        if (_stillBlit) CopyStillLayer();
+    } else {
+        glClearColor(bg.r, bg.g, bg.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     Flush(_vertices, _batches, _screenWidth, _screenHeight);
     if (bars) glDisable(GL_SCISSOR_TEST);
     // Strips that were not drawn this frame have gone (or hide): their buffers go too.
@@ -208,6 +315,151 @@ void GlesRenderer::Render(World& world, const DrawList& list) {
         if (s.buffer) glDeleteBuffers(1, &s.buffer);
         return true;
     });
+}
+
+void GlesRenderer::SetStillLayer(bool on) {
+    _stillOn = on;
+    if (!on) ReleaseStillTarget();
+    _stillLastKey.clear();
+    _stillHeld = 0;
+}
+
+void GlesRenderer::StillKey(const DrawList& list, size_t count, const Rgba& background,
+                            std::string& key) const {
+    key.clear();
+    const Projection& w = _worldProjection;
+    for (int v : {_viewportWidth, _viewportHeight, _screenWidth, _screenHeight}) Put(key, v);
+    Put(key, background);
+    Put(key, _ambient);
+    Put(key, w.pivot);
+    Put(key, w.right);
+    Put(key, w.up);
+    Put(key, w.origin);
+    Put(key, w.scale);
+    Put(key, _font.Revision());
+    const std::vector<DrawItem>& items = list.Items();
+    for (size_t i = 0; i < count; ++i) {
+        const DrawItem& item = items[i];
+        Put(key, item.kind);
+        Put(key, item.space);
+        Put(key, item.align);
+        Put(key, item.layer);
+        Put(key, item.order);
+        Put(key, item.z);
+        Put(key, item.position);
+        Put(key, item.size);
+        Put(key, item.rotation);
+        Put(key, item.color);
+        Put(key, item.texture.value);
+        Put(key, TextureRevision(item.texture));
+        Put(key, item.textureOffset);
+        Put(key, item.textureTiling);
+        Put(key, item.outline);
+        Put(key, item.outlineWidth);
+        Put(key, item.material ? item.material->GetFloat(_saturationId, 1.0f) : 1.0f);
+        Put(key, item.material ? item.material->GetFloat(_brightnessId, 1.0f) : 1.0f);
+        switch (item.kind) {
+            case DrawKind::TrackStrip:
+            case DrawKind::Line:
+            case DrawKind::Trail:
+                // A strip kept in a buffer is known by its source and revision, others by their points.
+                Put(key, item.revision);
+                if (item.revision && item.space == DrawSpace::World) {
+                    Put(key, item.source);
+                    break;
+                }
+                for (const DrawVertex& v : list.Vertices(item)) {
+                    Put(key, v.position);
+                    Put(key, v.color);
+                    Put(key, v.width);
+                    Put(key, v.u);
+                }
+                break;
+            case DrawKind::Particles:
+                for (const DrawParticle& p : list.Particles(item)) {
+                    Put(key, p.position);
+                    Put(key, p.size);
+                    Put(key, p.rotation);
+                    Put(key, p.color);
+                }
+                break;
+            case DrawKind::Text: {
+                const std::string_view text = list.Text(item);
+                Put(key, uint32_t(text.size()));
+                key.append(text);
+                break;
+            }
+            default:
+                break;
+        }
+    }
+}
+
+bool GlesRenderer::EnsureStillTarget() {
+    const int w = _viewportWidth, h = _viewportHeight;
+    if (_stillFramebuffer && _stillWidth == w && _stillHeight == h) {
+        glBindFramebuffer(GL_FRAMEBUFFER, _stillFramebuffer);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (complete) return true;
+    }
+    if (w == _stillFailedWidth && h == _stillFailedHeight) return false;
+    ReleaseStillTarget();
+    // In the screen's own pixel order where the GL has it, so that the copy is a copy.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint readFormat = 0, maxSize = 0;
+    glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT, &readFormat);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    const bool bgra =
+        readFormat == GL_BGRA_EXT && extensions && std::strstr(extensions, "GL_EXT_texture_format_BGRA8888");
+    auto make = [&](GLenum format) {
+        glGenTextures(1, &_stillTexture);
+        glBindTexture(GL_TEXTURE_2D, _stillTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), w, h, 0, format, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glGenFramebuffers(1, &_stillFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, _stillFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _stillTexture, 0);
+        const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        // A refused attempt's errors are its own.
+        while (glGetError() != GL_NO_ERROR) continue;
+        if (!ok) ReleaseStillTarget();
+        return ok;
+    };
+    if (w <= maxSize && h <= maxSize && ((bgra && make(GL_BGRA_EXT)) || make(GL_RGBA))) {
+        _stillWidth = w;
+        _stillHeight = h;
+        return true;
+    }
+    _stillFailedWidth = w;
+    _stillFailedHeight = h;
+    Log::Warning("Renderer: no framebuffer for the still layer at " + std::to_string(w) + "x" +
+                 std::to_string(h) + "; the backdrop and track are drawn every frame");
+    return false;
+}
+
+void GlesRenderer::ReleaseStillTarget() {
+    if (_stillFramebuffer) glDeleteFramebuffers(1, &_stillFramebuffer);
+    if (_stillTexture) glDeleteTextures(1, &_stillTexture);
+    _stillFramebuffer = _stillTexture = 0;
+    _stillWidth = _stillHeight = 0;
+    _stillValid = false;
+}
+
+void GlesRenderer::CopyStillLayer() {
+#ifndef __EMSCRIPTEN__
+    // The layer's first row is the screen's top: copied upside down, it is the right way up.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _stillFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, _stillHeight, _stillWidth, 0, _viewportX, _viewportY, _viewportX + _viewportWidth,
+                      _viewportY + _viewportHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+#endif
 }
 
 void GlesRenderer::Use(ShadeMode mode, GLuint texture, bool blend, bool shrink, bool premultiplied,
@@ -274,7 +526,7 @@ void GlesRenderer::AddQuad(const BatchVertex& a, const BatchVertex& b, const Bat
 }
 
 void GlesRenderer::Flush(const std::vector<BatchVertex>& vertices, const std::vector<Batch>& batches,
-                         int width, int height) {
+                         int width, int height, bool flipY) {
     if (batches.empty()) return;
     if (_fontTexture && _font.Revision() != _fontRevision) {
         GlesTextureCache::UploadAlpha(_fontTexture, SdfFont::AtlasWidth(), SdfFont::AtlasHeight(),
@@ -301,11 +553,12 @@ void GlesRenderer::Flush(const std::vector<BatchVertex>& vertices, const std::ve
     // Screen pixels to clip space, and world units to clip space through the camera (which
     // turns about z only) for static strips.
     const float kx = 2.0f / float(std::max(width, 1)), ky = 2.0f / float(std::max(height, 1));
+    const float fy = flipY ? -1.0f : 1.0f;
     const Projection& w = _worldProjection;
     const float wx[3] = {kx * w.scale * w.right.x, kx * w.scale * w.right.y,
                          kx * (w.origin.x - w.scale * (w.right.x * w.pivot.x + w.right.y * w.pivot.y)) - 1};
-    const float wy[3] = {ky * w.scale * w.up.x, ky * w.scale * w.up.y,
-                         ky * (w.origin.y - w.scale * (w.up.x * w.pivot.x + w.up.y * w.pivot.y)) - 1};
+    const float wy[3] = {fy * ky * w.scale * w.up.x, fy * ky * w.scale * w.up.y,
+                         fy * (ky * (w.origin.y - w.scale * (w.up.x * w.pivot.x + w.up.y * w.pivot.y)) - 1)};
     const ShadeProgram* current = nullptr;
     int currentSpace = -1;
     GLuint currentBuffer = _vertexBuffer;
@@ -323,7 +576,7 @@ void GlesRenderer::Flush(const std::vector<BatchVertex>& vertices, const std::ve
                 glUniform3f(program.toClipY, wy[0], wy[1], wy[2]);
             } else {
                 glUniform3f(program.toClipX, kx, 0, -1);
-                glUniform3f(program.toClipY, 0, ky, -1);
+                glUniform3f(program.toClipY, 0, fy * ky, -fy);
             }
             current = &program;
             currentSpace = space;

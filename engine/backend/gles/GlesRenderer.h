@@ -38,6 +38,10 @@ public:
         // Screens of fragments the quads covered, by ShadeMode; counted only while
         // SetCountFragments is on (it costs a clipping per quad).
         float fragments[kShadeModeCount] = {};
+        // Items at the bottom of the list drawn from the still layer (0: none), and whether
+        // the layer was drawn anew this frame.
+        int stillItems = 0;
+        bool stillRebuilt = false;
         float Overdraw() const {
             float sum = 0;
             for (float f : fragments) sum += f;
@@ -68,6 +72,13 @@ public:
     void ReadPixels(Image& out) const;
 
     const FrameStats& LastFrame() const { return _stats; }
+    // The still layer: the run of still items at the bottom of the list (DrawItem::still) is
+    // drawn into a texture of the viewport's size once the pixels it depends on have held for
+    // a frame, and from then on copied to the screen instead of drawn, until they change. On
+    // by default; off, those items are drawn every frame.
+    void SetStillLayer(bool on);
+    // Forgets the layer's picture: the next frame draws it anew (if its items held still).
+    void InvalidateStillLayer() { _stillValid = false; }
     void SetCountFragments(bool count) { _countFragments = count; }
     SdfFont& Font() { return _font; }
 
@@ -155,9 +166,19 @@ private:
     void EmitParticles(const DrawList& list, const DrawItem& item, const Projection& proj);
     void EmitText(const DrawList& list, const DrawItem& item, const Projection& proj);
     void EmitOutlinedGlyph(const DrawItem& item, const Projection& proj);
-    // Draws `batches` into the bound framebuffer of `width` by `height` pixels.
+    // Draws `batches` into the bound framebuffer of `width` by `height` pixels; `flipY` puts
+    // the top row first (the still layer, so that it is copied to the screen row for row).
     void Flush(const std::vector<BatchVertex>& vertices, const std::vector<Batch>& batches, int width,
-               int height);
+               int height, bool flipY = false);
+    // The bytes that decide the still run's pixels: items [0, count) and what they are seen through.
+    void StillKey(const DrawList& list, size_t count, const Rgba& background, std::string& key) const;
+    // The layer's texture and framebuffer at the viewport's size; false (with a log line once
+    // per size) when the GL cannot make them, and the items are drawn live.
+    bool EnsureStillTarget();
+    void ReleaseStillTarget();
+    // Puts the layer on the screen: a plain copy where the GL has one, else an opaque quad
+    // (already among the batches).
+    void CopyStillLayer();
 
     ShadePrograms _programs;
     GLuint _vertexBuffer = 0, _indexBuffer = 0;
@@ -196,6 +217,18 @@ private:
     size_t _vertexBufferBytes = 0;
     int _saturationId = -1, _brightnessId = -1;
     bool _countFragments = false;
+
+    // The still layer (see SetStillLayer).
+    bool _stillOn = true;
+    GLuint _stillTexture = 0, _stillFramebuffer = 0;
+    int _stillWidth = 0, _stillHeight = 0;
+    int _stillFailedWidth = 0, _stillFailedHeight = 0;
+    std::string _stillKey, _stillLastKey, _stillLayerKey;
+    int _stillHeld = 0;  // frames the key has stayed the same
+    bool _stillValid = false;
+    bool _stillBlit = false;  // the GL copies between framebuffers (GLES 3)
+    std::vector<BatchVertex> _stillVertices;
+    std::vector<Batch> _stillBatches;
 };
 
 }  // namespace eng
