@@ -62,9 +62,14 @@ void StepAndShow(eng::World& world, eng::SdlPlatform& platform) {
     glFinish();
 }
 
+// `layer`: 1 as the game draws, the backdrop and track copied from the still layer; 0 with
+// the layer off (drawn every frame); 2 the layer drawn anew every frame, as on the frame after
+// the backdrop, the track or the camera has changed.
 void BM_DrawLevelFrame(benchmark::State& state) {
     auto platform = OpenOffscreen(state);
     if (!platform) return;
+    const int layer = int(state.range(0));
+    platform->Renderer().SetStillLayer(layer != 0);
     bench::BenchLevel level(kBubbles, kPasses, kWidth, kHeight);
     if (!level.Ok()) {
         state.SkipWithError("the level did not load");
@@ -77,8 +82,9 @@ void BM_DrawLevelFrame(benchmark::State& state) {
     });
     platform->Renderer().SetCountFragments(true);
     uint64_t n = 0;
-    double fragments[eng::kShadeModeCount] = {}, drawCalls = 0, quads = 0;
+    double fragments[eng::kShadeModeCount] = {}, drawCalls = 0, quads = 0, rebuilt = 0;
     for (auto _ : state) {
+        if (layer == 2) platform->Renderer().InvalidateStillLayer();
         level.StepAiming(n++);
         platform->Present(world);
         glFinish();
@@ -86,6 +92,7 @@ void BM_DrawLevelFrame(benchmark::State& state) {
         for (int k = 0; k < eng::kShadeModeCount; ++k) fragments[k] += stats.fragments[k];
         drawCalls += stats.drawCalls;
         quads += stats.quads;
+        rebuilt += stats.stillRebuilt;
     }
     if (const char* png = std::getenv("BT_FRAME_PNG")) {
         eng::Image image;
@@ -102,8 +109,17 @@ void BM_DrawLevelFrame(benchmark::State& state) {
     state.counters["drawCalls"] = drawCalls / frames;
     state.counters["quads"] = quads / frames;
     state.counters["bubbles"] = double(world.FindWithTag("Bubble").size());
+    state.counters["stillItems"] = platform->Renderer().LastFrame().stillItems;
+    state.counters["rebuilt"] = rebuilt / frames;
 }
-BENCHMARK(BM_DrawLevelFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(120);
+BENCHMARK(BM_DrawLevelFrame)
+    ->ArgName("layer")
+    ->Arg(1)
+    ->Arg(0)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Iterations(120);
 
 // One steady frame of the same level's simulation, with no drawing (as a headless run plays):
 // the chain rolling, nobody touching. With more bubbles the serpentine gets more passes, so
