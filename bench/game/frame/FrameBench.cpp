@@ -64,12 +64,14 @@ void StepAndShow(eng::World& world, eng::SdlPlatform& platform) {
 
 // `layer`: 1 as the game draws, the backdrop and track copied from the still layer; 0 with
 // the layer off (drawn every frame); 2 the layer drawn anew every frame, as on the frame after
-// the backdrop, the track or the camera has changed.
+// the backdrop, the track or the camera has changed; 3 the layer drawn as a textured quad, as
+// on a GL that cannot copy between framebuffers (WebGL 1).
 void BM_DrawLevelFrame(benchmark::State& state) {
     auto platform = OpenOffscreen(state);
     if (!platform) return;
     const int layer = int(state.range(0));
     platform->Renderer().SetStillLayer(layer != 0);
+    platform->Renderer().SetStillCopy(layer != 3);
     bench::BenchLevel level(kBubbles, kPasses, kWidth, kHeight);
     if (!level.Ok()) {
         state.SkipWithError("the level did not load");
@@ -117,6 +119,7 @@ BENCHMARK(BM_DrawLevelFrame)
     ->Arg(1)
     ->Arg(0)
     ->Arg(2)
+    ->Arg(3)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->Iterations(120);

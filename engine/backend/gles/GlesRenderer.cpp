@@ -161,7 +161,8 @@ bool GlesRenderer::Init(const std::filesystem::path& fontFile, std::string& erro
 #ifndef __EMSCRIPTEN__
     // GLES 3 copies one framebuffer into another; a software GL does it as a plain copy of rows.
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    _stillBlit = version && std::strncmp(version, "OpenGL ES ", 10) == 0 && std::atoi(version + 10) >= 3;
+    _stillCanBlit = version && std::strncmp(version, "OpenGL ES ", 10) == 0 && std::atoi(version + 10) >= 3;
+    _stillBlit = _stillCanBlit;
 #endif
     if (GLenum e = glGetError(); e != GL_NO_ERROR) {
         error = "GL error " + std::to_string(e) + " while setting up the renderer";

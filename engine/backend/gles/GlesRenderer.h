@@ -79,6 +79,9 @@ public:
     void SetStillLayer(bool on);
     // Forgets the layer's picture: the next frame draws it anew (if its items held still).
     void InvalidateStillLayer() { _stillValid = false; }
+    // Where the GL copies between framebuffers the layer is copied so; off, it is drawn as an
+    // opaque quad texel for pixel, as on a GL without the copy (WebGL 1).
+    void SetStillCopy(bool copy) { _stillBlit = copy && _stillCanBlit; }
     void SetCountFragments(bool count) { _countFragments = count; }
     SdfFont& Font() { return _font; }
 
@@ -226,7 +229,8 @@ private:
     std::string _stillKey, _stillLastKey, _stillLayerKey;
     int _stillHeld = 0;  // frames the key has stayed the same
     bool _stillValid = false;
-    bool _stillBlit = false;  // the GL copies between framebuffers (GLES 3)
+    bool _stillCanBlit = false;  // the GL copies between framebuffers (GLES 3)
+    bool _stillBlit = false;
     std::vector<BatchVertex> _stillVertices;
     std::vector<Batch> _stillBatches;
 };

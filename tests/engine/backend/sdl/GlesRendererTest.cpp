@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -542,6 +544,142 @@ TEST_F(GlesRendererTest, ParticlesAndTrailsAreDrawn) {
     EXPECT_GT(head.b, 0.8f);
     EXPECT_LT(tail.r, head.r);
     EXPECT_TRUE(Near(PixelAt({3, -2, 0}), kBackground));
+}
+
+// The most any channel of two pictures of the same size differs, in levels.
+int MostDifferent(const Image& a, const Image& b) {
+    if (a.width != b.width || a.height != b.height) return 256;
+    int most = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i)
+        most = std::max(most, std::abs(int(a.pixels[i]) - int(b.pixels[i])));
+    return most;
+}
+
+// A backdrop and a track marked still, a ball over them: what the renderer keeps of the first
+// two must follow every change to what they look like, or to the camera they are seen through,
+// copied to the screen by the GL or drawn as a quad (a GL without the copy).
+class StillLayerTest : public Offscreen, public ::testing::WithParamInterface<bool> {
+    void TearDown() override {
+        platform->Renderer().SetStillCopy(true);
+        Offscreen::TearDown();
+    }
+};
+
+TEST_P(StillLayerTest, TheLayerShowsWhatItsItemsLookLikeNow) {
+    GlesRenderer& renderer = platform->Renderer();
+    renderer.SetStillCopy(GetParam());
+    TextureLibrary& textures = world->System<TextureLibrary>();
+    const TextureId paper = textures.Add("still paper", Image(4, 4, {0.9f, 0.8f, 0.2f, 1}));
+    MeshRenderer& backdrop = AddMesh(*world, MeshKind::Quad, {0, 0, 5}, {8, 14}, {0.6f, 0.2f, 0.2f}, -1000);
+    backdrop.SetStill(true);
+    SceneObject& trackObj = world->CreateObject("track");
+    auto& track = trackObj.AddComponent<MeshRenderer>(MeshKind::TrackStrip);
+    std::vector<Vec3> points;
+    for (int i = 0; i <= 10; ++i) points.push_back({-4 + 0.8f * float(i), 2, 0});
+    track.SetStripPoints(points);
+    track.SetStripWidth(1.5f);
+    track.GetMaterial().SetMainTexture(paper);
+    track.SetSortingOrder(-10);
+    track.SetStill(true);
+    AddMesh(*world, MeshKind::Circle, {1, -3, 0}, {2, 2}, {0.2f, 0.9f, 0.3f});
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    } changes[] = {
+        {"the backdrop's colour",
+         [&] {
+             backdrop.GetMaterial().SetColor({0.2f, 0.3f, 0.8f});
+         }},
+        {"the backdrop moved",
+         [&] {
+             backdrop.GetTransform().SetPosition({2, 1, 5});
+         }},
+        {"the camera moved",
+         [&] {
+             camera->GetTransform().SetPosition({-1, 2, -10});
+         }},
+        {"the track's points",
+         [&] {
+             for (Vec3& p : points) p.y = -6;
+             track.SetStripPoints(points);
+         }},
+        {"the track's texture",
+         [&] {
+             textures.Add("still paper", Image(4, 4, {0.1f, 0.9f, 0.9f, 1}));
+         }},
+        {"the background colour",
+         [&] {
+             camera->SetBackgroundColor({0.9f, 0.9f, 0.9f, 1});
+         }},
+    };
+    auto live = [&] {
+        renderer.SetStillLayer(false);
+        Image picture = Frame();
+        renderer.SetStillLayer(true);
+        return picture;
+    };
+    for (const Change& change : changes) {
+        for (int f = 0; f < 3; ++f) Frame();
+        ASSERT_EQ(renderer.LastFrame().stillItems, 2) << "before " << change.what;
+        const Image before = Frame();
+        change.apply();
+        // The frame of the change, the one that draws the layer anew and one drawn from it,
+        // against the same picture drawn without the layer.
+        std::vector<Image> got;
+        for (int f = 0; f < 3; ++f) got.push_back(Frame());
+        EXPECT_EQ(renderer.LastFrame().stillItems, 2) << change.what;
+        EXPECT_FALSE(renderer.LastFrame().stillRebuilt) << change.what;
+        const Image want = live();
+        EXPECT_GT(MostDifferent(before, want), 40) << change.what << " shows";
+        for (int f = 0; f < 3; ++f)
+            EXPECT_LE(MostDifferent(got[size_t(f)], want), 1) << change.what << ", frame " << f;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CopiedOrDrawn, StillLayerTest, ::testing::Bool());
+
+// A camera that moves every frame (a shake) is drawn live, not into the layer every frame.
+TEST_F(GlesRendererTest, WhileTheCameraShakesTheStillItemsAreDrawnLive) {
+    GlesRenderer& renderer = platform->Renderer();
+    AddMesh(*world, MeshKind::Quad, {0, 0, 5}, {8, 14}, {0.6f, 0.2f, 0.2f}, -1000).SetStill(true);
+    for (int f = 0; f < 3; ++f) Frame();
+    EXPECT_EQ(renderer.LastFrame().stillItems, 1);
+    for (int f = 0; f < 4; ++f) {
+        camera->GetTransform().SetPosition({0.1f * float(f % 2 ? 1 : -1), 0, -10});
+        Frame();
+        EXPECT_EQ(renderer.LastFrame().stillItems, 0) << f;
+        EXPECT_FALSE(renderer.LastFrame().stillRebuilt) << f;
+        EXPECT_TRUE(Near(PixelAt({3.8f, 0, 0}), {0.6f, 0.2f, 0.2f})) << f;
+    }
+    Frame();
+    EXPECT_TRUE(renderer.LastFrame().stillRebuilt);
+}
+
+// A layer the GL cannot make (here: wider than its largest texture) is said once in the log,
+// and the items are drawn every frame as they would be without the layer.
+TEST_F(GlesRendererTest, AStillLayerTheGlCannotMakeLeavesItsItemsDrawnLive) {
+    GlesRenderer& renderer = platform->Renderer();
+    AddMesh(*world, MeshKind::Quad, {0, 0, 5}, {8, 14}, {0.6f, 0.2f, 0.2f}, -1000).SetStill(true);
+    AddMesh(*world, MeshKind::Circle, {-2, -3, 0}, {2, 2}, {0.2f, 0.9f, 0.3f});
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
+    renderer.SetViewport(0, 0, int(most) + 1, kHeight);
+    LogCapture log;
+    Image got;
+    for (int f = 0; f < 4; ++f) {
+        got = Frame();
+        EXPECT_EQ(renderer.LastFrame().stillItems, 0) << f;
+    }
+    EXPECT_EQ(log.Count(LogLevel::Warning, "no framebuffer for the still layer"), 1);
+    renderer.SetStillLayer(false);
+    const Image want = Frame();
+    renderer.SetStillLayer(true);
+    renderer.SetViewport(0, 0, kWidth, kHeight);
+    EXPECT_LE(MostDifferent(got, want), 1);
+    // At a size it can make, the layer is back.
+    for (int f = 0; f < 3; ++f) Frame();
+    EXPECT_EQ(renderer.LastFrame().stillItems, 1);
 }
 
 TEST_F(GlesRendererTest, ScreenshotIsWrittenAsAReadablePngTheRightWayUp) {
