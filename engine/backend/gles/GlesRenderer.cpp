@@ -435,6 +435,16 @@ bool GlesRenderer::EnsureStillTarget() {
     if (w <= maxSize && h <= maxSize && ((bgra && make(GL_BGRA_EXT)) || make(GL_RGBA))) {
         _stillWidth = w;
         _stillHeight = h;
+        if (_stillBlit) {
+            // A trial copy (the frame draws over it): a GL that refuses it (say, into a
+            // multisampled screen) gets the layer as a quad instead.
+            CopyStillLayer();
+            if (glGetError() != GL_NO_ERROR) {
+                _stillBlit = false;
+                Log::Warning(
+                    "Renderer: the GL does not copy the still layer to the screen; it is drawn as a quad");
+            }
+        }
         return true;
     }
     _stillFailedWidth = w;
