@@ -637,6 +637,24 @@ TEST_P(StillLayerTest, TheLayerShowsWhatItsItemsLookLikeNow) {
     }
 }
 
+// A view with bars beside it (a window of another shape): the layer lands in the view.
+TEST_P(StillLayerTest, TheLayerLandsInAViewWithBarsBesideIt) {
+    GlesRenderer& renderer = platform->Renderer();
+    renderer.SetStillCopy(GetParam());
+    renderer.SetViewport(24, 40, 160, 300);
+    AddMesh(*world, MeshKind::Quad, {-1, 2, 5}, {4, 6}, {0.6f, 0.2f, 0.2f}, -1000).SetStill(true);
+    AddMesh(*world, MeshKind::Circle, {1, -3, 0}, {2, 2}, {0.2f, 0.9f, 0.3f});
+    Image got;
+    for (int f = 0; f < 3; ++f) got = Frame();
+    const int stillItems = renderer.LastFrame().stillItems;
+    renderer.SetStillLayer(false);
+    const Image want = Frame();
+    renderer.SetStillLayer(true);
+    renderer.SetViewport(0, 0, kWidth, kHeight);
+    EXPECT_EQ(stillItems, 1);
+    EXPECT_LE(MostDifferent(got, want), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(CopiedOrDrawn, StillLayerTest, ::testing::Bool());
 
 // A camera that moves every frame (a shake) is drawn live, not into the layer every frame.
