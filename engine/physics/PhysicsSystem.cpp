@@ -85,6 +85,8 @@ void PhysicsSystem::Register(Collider& c) {
         slot = uint32_t(_records.size());
         _records.emplace_back();
         _bounds.emplace_back();
+        _touchedRoom.resize(_records.size());
+        _touched.slots = _touchedRoom.data();
     }
     c._slot = int(slot);
     Record& r = _records[slot];
@@ -110,7 +112,8 @@ void PhysicsSystem::Unregister(Collider& c) {
     c._slot = -1;
     c.Owner().GetTransform().RemoveWatch(c._watch);
     if (c._watch.flags) {
-        std::erase(_touched, slot);
+        uint32_t* const end = _touched.slots + _touched.size;
+        _touched.size = uint32_t(std::remove(_touched.slots, end, slot) - _touched.slots);
         for (FilterGroup& g : _groups) std::erase(g.changed, slot);
     }
     c._watch.flags = 0;
@@ -174,8 +177,8 @@ void PhysicsSystem::Refresh() {
         _taking.insert(_taking.end(), g.changed.begin(), g.changed.end());
         g.changed.clear();
     }
-    _taking.insert(_taking.end(), _touched.begin(), _touched.end());
-    _touched.clear();
+    _taking.insert(_taking.end(), _touched.slots, _touched.slots + _touched.size);
+    _touched.size = 0;
     WorldFrameCache frames;
     Record* const records = _records.data();
     Bounds* const bounds = _bounds.data();

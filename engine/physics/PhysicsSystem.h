@@ -156,7 +156,9 @@ private:
     std::vector<Bounds> _bounds;        // by slot
     std::vector<uint32_t> _freeSlots;
     // Slots whose collider's watch is set, in no order, but for those on a group's changed list.
-    std::vector<uint32_t> _touched;
+    // A slot is on it at most once, so room for every slot means it never grows while marked.
+    PoseQueue _touched;
+    std::vector<uint32_t> _touchedRoom;
     std::vector<uint32_t> _taking;      // the pass's own copy of both
     std::vector<uint32_t> _sweepOrder;  // slots, sorted by lower x bound at the last sweep
     std::vector<uint32_t> _open;        // sort-and-sweep: slots whose x range is still open
