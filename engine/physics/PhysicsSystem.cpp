@@ -85,8 +85,16 @@ void PhysicsSystem::Register(Collider& c) {
         slot = uint32_t(_records.size());
         _records.emplace_back();
         _bounds.emplace_back();
+        // Room for the few neighbours a record has, so that meeting them never allocates.
+        _near.emplace_back().reserve(8);
+        _nearbyAt.push_back(0);
         _touchedRoom.resize(_records.size());
         _touched.slots = _touchedRoom.data();
+        // Every record may get a new box or neighbours in one pass (a move of their holder).
+        if (_refat.capacity() < _records.capacity()) {
+            _refat.reserve(_records.capacity());
+            _nearby.reserve(_records.capacity());
+        }
     }
     c._slot = int(slot);
     Record& r = _records[slot];
@@ -154,10 +162,15 @@ void PhysicsSystem::RunPhase(World&, Phase) {
     size_t carried = _nextContacts.size();
     // Testing each changed collider against the groups it meets costs changed x candidates;
     // the sweep costs about all x (its open neighbours). The first way when that is cheap.
-    if (GroupsAreFew())
+    if (GroupsAreFew()) {
+        FindNear();
         FindPairsByGroup();
-    else
+    } else {
+        // The sweep does not keep the neighbour lists; they are built again when needed.
+        ClearNear();
+        _nearStale = true;
         FindPairsSweep();
+    }
     Dispatch();
     auto byKey = [](const Contact& x, const Contact& y) { return x.key < y.key; };
     std::sort(_nextContacts.begin() + long(carried), _nextContacts.end(), byKey);
@@ -173,6 +186,7 @@ void PhysicsSystem::Refresh() {
     // where they stood), then those touched since; the ones this pass finds changed wait on
     // their groups' lists, those touched meanwhile on the queue.
     _taking.clear();
+    _refat.clear();
     for (FilterGroup& g : _groups) {
         _taking.insert(_taking.end(), g.changed.begin(), g.changed.end());
         g.changed.clear();
@@ -203,7 +217,10 @@ void PhysicsSystem::Refresh() {
                 const Lanes e = r.reach;
                 const Lanes lo = (centre < c0 ? centre : c0) - e, hi = (c0 < centre ? centre : c0) + e;
                 const Lanes d = hi - lo;
-                if (std::isfinite((d[0] + d[1]) + d[2])) {
+                // Inside its finite enlarged box, it is finite too; otherwise it gets a new box.
+                const bool kept = KeepsFat(r, lo, hi);
+                if (kept || std::isfinite((d[0] + d[1]) + d[2])) {
+                    if (!kept) NewFat(slot, lo, hi);
                     const auto differ = c0 != centre;
                     uint64_t halves[2];
                     std::memcpy(halves, &differ, sizeof halves);
@@ -287,6 +304,7 @@ void PhysicsSystem::RefreshRecord(uint32_t slot, uint8_t what, WorldFrameCache& 
     }
     if (!r.inPlay) Join(slot, c->_contactGroup, c->_contactMask);
     r.quick = r.shape == ColliderShape::Sphere && c->_centred;
+    if (const Lanes l = ToLanes(lo), h = ToLanes(hi); !KeepsFat(r, l, h)) NewFat(slot, l, h);
     if (!same) {
         // Queued on its group's list: next time it is still, or it moved again.
         _groups[r.group].changed.push_back(slot);
@@ -317,8 +335,65 @@ void PhysicsSystem::Join(uint32_t slot, uint32_t group, uint32_t mask) {
     _bounds[slot].mask = mask;
 }
 
+bool PhysicsSystem::KeepsFat(const Record& r, const Lanes& lo, const Lanes& hi) const {
+    const auto inside = (lo >= r.fatLo) & (hi <= r.fatHi);  // false for a NaN
+    uint64_t halves[2];
+    std::memcpy(halves, &inside, sizeof halves);
+    return (halves[0] & halves[1]) == ~uint64_t(0);
+}
+
+void PhysicsSystem::NewFat(uint32_t slot, const Lanes& lo, const Lanes& hi) {
+    // Two radii each way: a rolling bubble crosses that in many frames. Boxes are kept as
+    // they are (they stand still, and a margin would only bring false neighbours).
+    Record& r = _records[slot];
+    const Lanes m = r.reach + r.reach;
+    r.fatLo = lo - m;
+    r.fatHi = hi + m;
+    // A box too big for a float would let a non-finite one pass as kept.
+    if (const Lanes d = r.fatHi - r.fatLo; !std::isfinite((d[0] + d[1]) + d[2])) {
+        r.fatLo = lo;
+        r.fatHi = hi;
+    }
+    _refat.push_back(slot);
+}
+
+void PhysicsSystem::AddNear(uint32_t slot, uint32_t other) {
+    if (_near[slot].empty()) {
+        _nearbyAt[slot] = uint32_t(_nearby.size());
+        _nearby.push_back(slot);
+    }
+    _near[slot].push_back(other);
+}
+
+void PhysicsSystem::DropNear(uint32_t slot) {
+    auto leaveNearby = [&](uint32_t s) {
+        const uint32_t last = _nearby.back();
+        _nearby[_nearbyAt[s]] = last;
+        _nearbyAt[last] = _nearbyAt[s];
+        _nearby.pop_back();
+    };
+    std::vector<uint32_t>& mine = _near[slot];
+    if (mine.empty()) return;
+    for (uint32_t j : mine) {
+        std::vector<uint32_t>& theirs = _near[j];
+        *std::find(theirs.begin(), theirs.end(), slot) = theirs.back();
+        theirs.pop_back();
+        if (theirs.empty()) leaveNearby(j);
+    }
+    mine.clear();
+    leaveNearby(slot);
+}
+
+void PhysicsSystem::ClearNear() {
+    for (uint32_t s : _nearby) _near[s].clear();
+    _nearby.clear();
+}
+
 void PhysicsSystem::Leave(uint32_t slot) {
     Record& r = _records[slot];
+    DropNear(slot);
+    r.fatLo = Lanes{1, 1, 1, 1} * INFINITY;
+    r.fatHi = -r.fatLo;
     std::vector<uint32_t>& members = _groups[r.group].members;
     const uint32_t last = members.back();
     members[r.member] = last;
@@ -363,59 +438,51 @@ bool BoundsOverlap(const Vec3& alo, const Vec3& ahi, const Vec3& blo, const Vec3
 }
 }  // namespace
 
-void PhysicsSystem::FindPairsByGroup() {
-    for (const FilterGroup& mine : _groups) {
-        if (mine.changed.empty()) continue;
-        const size_t n = mine.changed.size();
-        size_t theirCount = 0;
-        for (const FilterGroup& theirs : _groups)
-            if (mine.Meets(theirs)) theirCount += theirs.members.size();
-        // A box around each run of changed members: a chain's bubbles follow one another along
-        // the track, so a run's box is small and one test clears the whole run. Worth it when
-        // several others test the same runs.
-        const bool byRuns = n >= 2 * kRun && theirCount >= 2;
-        if (byRuns) {
-            _runs.clear();
-            for (size_t k = 0; k < n; k += kRun) {
-                const size_t end = std::min(n, k + kRun);
-                Lanes lo = LoLanes(_bounds[mine.changed[k]]), hi = HiLanes(_bounds[mine.changed[k]]);
-                for (size_t m = k + 1; m < end; ++m) {
-                    const Lanes l = LoLanes(_bounds[mine.changed[m]]), h = HiLanes(_bounds[mine.changed[m]]);
-                    lo = l < lo ? l : lo;
-                    hi = hi < h ? h : hi;
-                }
-                _runs.push_back({lo, hi});
+void PhysicsSystem::FindNear() {
+    if (_nearStale) {
+        // Everything in play looks for its neighbours afresh.
+        ClearNear();
+        _refat.clear();
+        for (const FilterGroup& g : _groups) _refat.insert(_refat.end(), g.members.begin(), g.members.end());
+        _nearStale = false;
+    }
+    for (uint32_t s : _refat) {
+        DropNear(s);
+        _records[s].searching = true;
+    }
+    for (uint32_t s : _refat) {
+        Record& r = _records[s];
+        r.searching = false;
+        const FilterGroup& mine = _groups[r.group];
+        for (const FilterGroup& theirs : _groups) {
+            if (!mine.Meets(theirs)) continue;
+            for (uint32_t j : theirs.members) {
+                const Record& q = _records[j];
+                // One still searching finds this one itself.
+                if (j == s || q.searching) continue;
+                const auto apart = (r.fatHi < q.fatLo) | (q.fatHi < r.fatLo);
+                uint64_t halves[2];
+                std::memcpy(halves, &apart, sizeof halves);
+                if (halves[0] | halves[1]) continue;
+                AddNear(s, j);
+                AddNear(j, s);
             }
         }
-        for (const FilterGroup& theirs : _groups) {
-            if (theirs.members.empty() || !mine.Meets(theirs)) continue;
-            // Each of theirs against each changed one of mine: a long chain meets a few others
-            // at a cost of a few bounds checks a bubble.
-            for (uint32_t j : theirs.members) {
-                const Bounds q = _bounds[j];
-                auto test = [&](size_t from, size_t to) {
-                    for (size_t m = from; m < to; ++m) {
-                        const uint32_t i = mine.changed[m];
-                        const Bounds& p = _bounds[i];
-                        if (p.hi.x < q.lo.x || p.lo.x > q.hi.x || p.hi.y < q.lo.y || p.lo.y > q.hi.y)
-                            continue;
-                        // A pair of two changed colliders is taken once, from its later member.
-                        if (j == i || (!q.still && j > i)) continue;
-                        if (!(p.body || q.body) || !BoundsOverlap(p.lo, p.hi, q.lo, q.hi)) continue;
-                        TestPair(j, i);
-                    }
-                };
-                if (!byRuns) {
-                    test(0, n);
-                    continue;
-                }
-                for (size_t run = 0; run < _runs.size(); ++run) {
-                    const Run& b = _runs[run];
-                    if (b.hi[0] < q.lo.x || b.lo[0] > q.hi.x || b.hi[1] < q.lo.y || b.lo[1] > q.hi.y)
-                        continue;
-                    test(run * kRun, std::min(n, run * kRun + kRun));
-                }
-            }
+    }
+}
+
+void PhysicsSystem::FindPairsByGroup() {
+    // Every record's bounds are inside its enlarged box, so a pair whose bounds overlap is on
+    // both neighbour lists; a record without neighbours (most of a chain) costs nothing here.
+    for (uint32_t i : _nearby) {
+        const Bounds& p = _bounds[i];
+        if (p.still) continue;  // its pairs with changed ones are taken from their side
+        for (uint32_t j : _near[i]) {
+            const Bounds& q = _bounds[j];
+            // A pair of two changed colliders is taken once, from its later member.
+            if (!q.still && j > i) continue;
+            if (!(p.body || q.body) || !BoundsOverlap(p.lo, p.hi, q.lo, q.hi)) continue;
+            TestPair(j, i);
         }
     }
 }

@@ -24,6 +24,7 @@
 // works on its own snapshot and skips reports whose colliders died or went inactive.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -83,16 +84,6 @@ private:
         bool body = false;
         bool still = false;  // same shape, body and filter as at the last pass
     };
-    static Lanes LoLanes(const Bounds& b) {
-        Lanes l;
-        std::memcpy(&l, reinterpret_cast<const char*>(&b), sizeof l);
-        return l;
-    }
-    static Lanes HiLanes(const Bounds& b) {
-        Lanes l;
-        std::memcpy(&l, reinterpret_cast<const char*>(&b) + sizeof l, sizeof l);
-        return l;
-    }
     static bool Meet(const Bounds& p, const Bounds& q) {
         return (p.body || q.body) && (p.group & q.mask) && (q.group & p.mask);
     }
@@ -108,6 +99,10 @@ private:
         Lanes c0{}, c1{};  // sphere centre at the pass before and at the last pass
         float radius = 0;
         Lanes reach{};  // the radius in x, y and z
+        // Its bounds grown by a margin, and kept while its bounds stay inside: the pair search
+        // looks for its neighbours only when it leaves this box. Empty while out of play.
+        Lanes fatLo = Lanes{1, 1, 1, 1} * INFINITY, fatHi = -fatLo;
+        bool searching = false;  // its neighbours are being found again in this pass
         WorldBox box;
         uint32_t group = 0;  // its filter group while in play, and its place in that group
         uint32_t member = 0;
@@ -139,6 +134,12 @@ private:
     void Refresh();
     void RefreshRecord(uint32_t slot, uint8_t what, WorldFrameCache& frames);
     void Join(uint32_t slot, uint32_t group, uint32_t mask);
+    bool KeepsFat(const Record& r, const Lanes& lo, const Lanes& hi) const;
+    void NewFat(uint32_t slot, const Lanes& lo, const Lanes& hi);
+    void AddNear(uint32_t slot, uint32_t other);
+    void DropNear(uint32_t slot);
+    void ClearNear();
+    void FindNear();
     void Leave(uint32_t slot);
     void CarryStillContacts();
     bool GroupsAreFew() const;
@@ -162,12 +163,14 @@ private:
     std::vector<uint32_t> _taking;      // the pass's own copy of both
     std::vector<uint32_t> _sweepOrder;  // slots, sorted by lower x bound at the last sweep
     std::vector<uint32_t> _open;        // sort-and-sweep: slots whose x range is still open
-    // The pair search by group: boxes around runs of a group's changed members.
-    static constexpr size_t kRun = 8;
-    struct Run {
-        Lanes lo, hi;
-    };
-    std::vector<Run> _runs;
+    // By slot, the records of groups it meets whose enlarged boxes overlap its own (each pair
+    // on both lists): every pair that may touch while both stay inside their boxes. Out of
+    // date while the sweep is used, and built afresh when the search by group comes back.
+    std::vector<std::vector<uint32_t>> _near;
+    std::vector<uint32_t> _nearby;    // the slots whose lists are not empty, in no order
+    std::vector<uint32_t> _nearbyAt;  // by slot, its place in _nearby
+    std::vector<uint32_t> _refat;     // records that got a new enlarged box in this pass
+    bool _nearStale = true;
     std::vector<FilterGroup> _groups;  // some may be empty, for reuse
     // Past this many filters in play the pass sweeps instead.
     static constexpr size_t kMaxGroups = 8;
