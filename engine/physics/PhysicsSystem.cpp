@@ -180,67 +180,79 @@ void PhysicsSystem::RunPhase(World&, Phase) {
     _contacts.swap(_nextContacts);
 }
 
+// The usual case, a rolling bubble: a sphere in play whose own position alone changed (or that
+// moved at the last pass), under parents that neither turn nor scale. Its activity, filter,
+// body, radius and sweep start are as they were. False, with nothing changed, where the
+// general way is needed.
+__attribute__((always_inline)) inline bool PhysicsSystem::RefreshRolling(uint32_t slot, bool& moved) {
+    Record& r = _records[slot];
+    Collider* const c = r.collider;
+    if ((c->_watch.flags & (Collider::kTouched | PoseWatch::kPose)) || !r.quick) return false;
+    const Transform& t = *r.transform;
+    Lanes centre = ReadLanes(t.LocalPositionPadded());
+    if (const Transform* p = t.Parent()) {
+        const Transform::Padded* origin = p->PlainOriginPadded();
+        if (!origin) return false;
+        centre = ReadLanes(*origin) + centre;
+    }
+    // The same operations as the general way (Min, Max, the finiteness test), lane by lane.
+    const Lanes c0 = r.c1;
+    const Lanes e = r.reach;
+    const Lanes lo = (centre < c0 ? centre : c0) - e, hi = (c0 < centre ? centre : c0) + e;
+    // Inside its finite enlarged box, it is finite too; otherwise it gets a new box.
+    const bool kept = KeepsFat(r, lo, hi);
+    if (!kept) {
+        if (const Lanes d = hi - lo; !std::isfinite((d[0] + d[1]) + d[2])) return false;
+        NewFat(slot, lo, hi);
+    }
+    const auto differ = c0 != centre;
+    uint64_t halves[2];
+    std::memcpy(halves, &differ, sizeof halves);
+    moved = (halves[0] | halves[1]) != 0;
+    r.moved = moved;
+    r.c0 = c0;
+    r.c1 = centre;
+    Bounds& b = _bounds[slot];
+    static_assert(offsetof(Bounds, hi) == sizeof(Lanes));
+    std::memcpy(reinterpret_cast<char*>(&b), &lo, sizeof lo);
+    std::memcpy(reinterpret_cast<char*>(&b) + sizeof lo, &hi, sizeof hi);
+    b.still = !moved;
+    // One that moved stays on its group's list: next time it is still, or it moved again.
+    c->_watch.flags = moved ? Collider::kAgain : 0;
+    return true;
+}
+
 void PhysicsSystem::Refresh() {
     // A record nobody touched since the last pass is as it was then, and still. Those that
     // changed at the last pass are taken again from their groups' lists (their sweep starts
-    // where they stood), then those touched since; the ones this pass finds changed wait on
-    // their groups' lists, those touched meanwhile on the queue.
+    // where they stood): a rolling one that moved again stays in its place there, the others
+    // go the general way after them. Then those touched since. The ones this pass finds
+    // changed wait on their groups' lists, those touched meanwhile on the queue.
     _taking.clear();
     _refat.clear();
     for (FilterGroup& g : _groups) {
-        _taking.insert(_taking.end(), g.changed.begin(), g.changed.end());
-        g.changed.clear();
+        size_t stay = 0;
+        for (uint32_t slot : g.changed) {
+            bool moved = false;
+            if (!RefreshRolling(slot, moved))
+                _taking.push_back(slot);
+            else if (moved)
+                g.changed[stay++] = slot;
+        }
+        g.changed.resize(stay);
     }
     _taking.insert(_taking.end(), _touched.slots, _touched.slots + _touched.size);
     _touched.size = 0;
     WorldFrameCache frames;
-    Record* const records = _records.data();
-    Bounds* const bounds = _bounds.data();
     for (uint32_t slot : _taking) {
-        Record& r = records[slot];
-        Collider* const c = r.collider;
+        bool moved = false;
+        if (RefreshRolling(slot, moved)) {
+            if (moved) _groups[_records[slot].group].changed.push_back(slot);
+            continue;
+        }
+        Collider* const c = _records[slot].collider;
         const uint8_t what = c->_watch.flags;
         c->_watch.flags = 0;
-        // The usual case, a rolling bubble: a sphere in play whose own position alone changed
-        // (or that moved at the last pass), under parents that neither turn nor scale. Its
-        // activity, filter, body, radius and sweep start are as they were.
-        if (!(what & (Collider::kTouched | PoseWatch::kPose)) && r.quick) {
-            const Transform& t = *r.transform;
-            Lanes centre = ReadLanes(t.LocalPositionPadded());
-            const Transform* p = t.Parent();
-            const Transform::Padded* origin = p ? p->PlainOriginPadded() : nullptr;
-            if (!p || origin) {
-                if (p) centre = ReadLanes(*origin) + centre;
-                // The same operations as the general way below (Min, Max, the finiteness test),
-                // lane by lane.
-                const Lanes c0 = r.c1;
-                const Lanes e = r.reach;
-                const Lanes lo = (centre < c0 ? centre : c0) - e, hi = (c0 < centre ? centre : c0) + e;
-                const Lanes d = hi - lo;
-                // Inside its finite enlarged box, it is finite too; otherwise it gets a new box.
-                const bool kept = KeepsFat(r, lo, hi);
-                if (kept || std::isfinite((d[0] + d[1]) + d[2])) {
-                    if (!kept) NewFat(slot, lo, hi);
-                    const auto differ = c0 != centre;
-                    uint64_t halves[2];
-                    std::memcpy(halves, &differ, sizeof halves);
-                    const bool moved = (halves[0] | halves[1]) != 0;
-                    r.moved = moved;
-                    r.c0 = c0;
-                    r.c1 = centre;
-                    Bounds& b = bounds[slot];
-                    static_assert(offsetof(Bounds, hi) == sizeof(Lanes));
-                    std::memcpy(reinterpret_cast<char*>(&b), &lo, sizeof lo);
-                    std::memcpy(reinterpret_cast<char*>(&b) + sizeof lo, &hi, sizeof hi);
-                    b.still = !moved;
-                    if (moved) {
-                        _groups[r.group].changed.push_back(slot);
-                        c->_watch.flags = Collider::kAgain;  // queued on its group's list
-                    }
-                    continue;
-                }
-            }
-        }
         RefreshRecord(slot, what, frames);
     }
 }
@@ -342,7 +354,7 @@ bool PhysicsSystem::KeepsFat(const Record& r, const Lanes& lo, const Lanes& hi) 
     return (halves[0] & halves[1]) == ~uint64_t(0);
 }
 
-void PhysicsSystem::NewFat(uint32_t slot, const Lanes& lo, const Lanes& hi) {
+void PhysicsSystem::NewFat(uint32_t slot, Lanes lo, Lanes hi) {
     // Two radii each way: a rolling bubble crosses that in many frames. Boxes are kept as
     // they are (they stand still, and a margin would only bring false neighbours).
     Record& r = _records[slot];

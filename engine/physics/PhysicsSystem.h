@@ -132,10 +132,11 @@ private:
     void Register(Collider& c);
     void Unregister(Collider& c);
     void Refresh();
+    bool RefreshRolling(uint32_t slot, bool& moved);
     void RefreshRecord(uint32_t slot, uint8_t what, WorldFrameCache& frames);
     void Join(uint32_t slot, uint32_t group, uint32_t mask);
     bool KeepsFat(const Record& r, const Lanes& lo, const Lanes& hi) const;
-    void NewFat(uint32_t slot, const Lanes& lo, const Lanes& hi);
+    void NewFat(uint32_t slot, Lanes lo, Lanes hi);
     void AddNear(uint32_t slot, uint32_t other);
     void DropNear(uint32_t slot);
     void ClearNear();
