@@ -26,7 +26,7 @@ struct PoseQueue {
 // which stay set until the queue's owner takes them. Bits above the transform's two are the
 // owner's own.
 struct PoseWatch {
-    static constexpr uint8_t kOwnPosition = 1;  // only the transform's own position
+    static constexpr uint8_t kOwnPosition = 1;  // only the transform's own position (so far)
     static constexpr uint8_t kPose = 2;         // its rotation, scale, parent, or one above it
     PoseQueue* queue = nullptr;
     uint32_t id = 0;
@@ -34,8 +34,12 @@ struct PoseWatch {
     PoseWatch* next = nullptr;
 
     void Mark(uint8_t what) {
-        if (!flags) queue->slots[queue->size++] = id;
-        flags |= what;
+        if (!flags) {
+            queue->slots[queue->size++] = id;
+            flags = what;
+        } else if (what != kOwnPosition) {  // beside any other mark it tells nothing new
+            flags |= what;
+        }
     }
 };
 

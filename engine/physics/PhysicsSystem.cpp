@@ -184,8 +184,9 @@ void PhysicsSystem::RunPhase(World&, Phase) {
 // moved at the last pass), under parents that neither turn nor scale. Its activity, filter,
 // body, radius and sweep start are as they were. False, with nothing changed, where the
 // general way is needed.
-__attribute__((always_inline)) inline bool PhysicsSystem::RefreshRolling(uint32_t slot, bool& moved) {
-    Record& r = _records[slot];
+__attribute__((always_inline)) inline bool PhysicsSystem::RefreshRolling(uint32_t slot, bool& moved,
+                                                                         Record* records, Bounds* bounds) {
+    Record& r = records[slot];
     Collider* const c = r.collider;
     if ((c->_watch.flags & (Collider::kTouched | PoseWatch::kPose)) || !r.quick) return false;
     const Transform& t = *r.transform;
@@ -212,7 +213,7 @@ __attribute__((always_inline)) inline bool PhysicsSystem::RefreshRolling(uint32_
     r.moved = moved;
     r.c0 = c0;
     r.c1 = centre;
-    Bounds& b = _bounds[slot];
+    Bounds& b = bounds[slot];
     static_assert(offsetof(Bounds, hi) == sizeof(Lanes));
     std::memcpy(reinterpret_cast<char*>(&b), &lo, sizeof lo);
     std::memcpy(reinterpret_cast<char*>(&b) + sizeof lo, &hi, sizeof hi);
@@ -230,11 +231,13 @@ void PhysicsSystem::Refresh() {
     // changed wait on their groups' lists, those touched meanwhile on the queue.
     _taking.clear();
     _refat.clear();
+    Record* const records = _records.data();
+    Bounds* const bounds = _bounds.data();
     for (FilterGroup& g : _groups) {
         size_t stay = 0;
         for (uint32_t slot : g.changed) {
             bool moved = false;
-            if (!RefreshRolling(slot, moved))
+            if (!RefreshRolling(slot, moved, records, bounds))
                 _taking.push_back(slot);
             else if (moved)
                 g.changed[stay++] = slot;
@@ -246,7 +249,7 @@ void PhysicsSystem::Refresh() {
     WorldFrameCache frames;
     for (uint32_t slot : _taking) {
         bool moved = false;
-        if (RefreshRolling(slot, moved)) {
+        if (RefreshRolling(slot, moved, records, bounds)) {
             if (moved) _groups[_records[slot].group].changed.push_back(slot);
             continue;
         }

@@ -132,7 +132,7 @@ private:
     void Register(Collider& c);
     void Unregister(Collider& c);
     void Refresh();
-    bool RefreshRolling(uint32_t slot, bool& moved);
+    bool RefreshRolling(uint32_t slot, bool& moved, Record* records, Bounds* bounds);
     void RefreshRecord(uint32_t slot, uint8_t what, WorldFrameCache& frames);
     void Join(uint32_t slot, uint32_t group, uint32_t mask);
     bool KeepsFat(const Record& r, const Lanes& lo, const Lanes& hi) const;
