@@ -12,6 +12,9 @@
 // on the thread that calls Step.
 #pragma once
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -128,7 +131,11 @@ public:
     void HandOverUpdates(Component& c);
     void ResumeUpdates(Component& c);
     // Whether the pass would update `c` now: started, enabled and active, not being destroyed.
-    static bool UpdateDue(const Component& c) { return c._started && c._hookEnabled && !c._destroyPending; }
+    static bool UpdateDue(const Component& c) {
+        uint32_t due;
+        std::memcpy(&due, &c._due, sizeof due);
+        return due == std::bit_cast<uint32_t>(Component::Due{true, true, false, false});
+    }
 
 private:
     struct Invocation {
