@@ -75,8 +75,8 @@ private:
     using Lanes = float __attribute__((vector_size(16)));
     // What the pair search reads, one per registered collider at its slot, kept from pass to
     // pass: world bounds of everything the collider covered this frame, and its filter.
-    struct Bounds {
-        Vec3 lo;  // left as they were while out of play: lo.x orders the sweep
+    struct alignas(16) Bounds {  // 48 bytes, as the record 160: a slot's place is quick to reach
+        Vec3 lo;                 // left as they were while out of play: lo.x orders the sweep
         float loRoom = 0;
         Vec3 hi;
         float hiRoom = 0;
@@ -96,13 +96,13 @@ private:
         bool inPlay = false;  // took part in the last pass
         bool quick = false;   // in play, a sphere centred on its object: the rolling bubble's way
         bool moved = false;
-        Lanes c0{}, c1{};  // sphere centre at the pass before and at the last pass
+        bool searching = false;  // its neighbours are being found again in this pass
         float radius = 0;
-        Lanes reach{};  // the radius in x, y and z
+        Lanes c0{}, c1{};  // sphere centre at the pass before and at the last pass
+        Lanes reach{};     // the radius in x, y and z
         // Its bounds grown by a margin, and kept while its bounds stay inside: the pair search
         // looks for its neighbours only when it leaves this box. Empty while out of play.
         Lanes fatLo = Lanes{1, 1, 1, 1} * INFINITY, fatHi = -fatLo;
-        bool searching = false;  // its neighbours are being found again in this pass
         WorldBox box;
         uint32_t group = 0;  // its filter group while in play, and its place in that group
         uint32_t member = 0;
