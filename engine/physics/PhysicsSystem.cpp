@@ -167,7 +167,7 @@ void PhysicsSystem::RunPhase(World&, Phase) {
         FindPairsByGroup();
     } else {
         // The sweep does not keep the neighbour lists; they are built again when needed.
-        ClearNear();
+        if (!_nearStale) ClearNear();
         _nearStale = true;
         FindPairsSweep();
     }
@@ -196,31 +196,56 @@ __attribute__((always_inline)) inline bool PhysicsSystem::RefreshRolling(uint32_
         if (!origin) return false;
         centre = ReadLanes(*origin) + centre;
     }
-    // The same operations as the general way (Min, Max, the finiteness test), lane by lane.
     const Lanes c0 = r.c1;
-    const Lanes e = r.reach;
-    const Lanes lo = (centre < c0 ? centre : c0) - e, hi = (c0 < centre ? centre : c0) + e;
-    // Inside its finite enlarged box, it is finite too; otherwise it gets a new box.
-    const bool kept = KeepsFat(r, lo, hi);
-    if (!kept) {
-        if (const Lanes d = hi - lo; !std::isfinite((d[0] + d[1]) + d[2])) return false;
-        NewFat(slot, lo, hi);
-    }
     const auto differ = c0 != centre;
     uint64_t halves[2];
     std::memcpy(halves, &differ, sizeof halves);
     moved = (halves[0] | halves[1]) != 0;
+    // Its centre inside the inner box, its bounds are inside its enlarged box (and finite).
+    const bool kept = Inside(centre, centre, r.innerLo, r.innerHi);
+    if (kept && r.lonely) {
+        // Nobody reads its bounds: they are worked out once a neighbour comes.
+        r.c0 = c0;
+        r.c1 = centre;
+        r.lazy = true;
+        c->_watch.flags = moved ? Collider::kAgain : 0;
+        return true;
+    }
+    // The same operations as the general way (Min, Max, the finiteness test), lane by lane.
+    const Lanes e = r.reach;
+    const Lanes lo = (centre < c0 ? centre : c0) - e, hi = (c0 < centre ? centre : c0) + e;
+    if (!kept)
+        if (const Lanes d = hi - lo; !std::isfinite((d[0] + d[1]) + d[2])) return false;
     r.moved = moved;
     r.c0 = c0;
     r.c1 = centre;
+    r.lazy = false;
     Bounds& b = bounds[slot];
     static_assert(offsetof(Bounds, hi) == sizeof(Lanes));
     std::memcpy(reinterpret_cast<char*>(&b), &lo, sizeof lo);
     std::memcpy(reinterpret_cast<char*>(&b) + sizeof lo, &hi, sizeof hi);
     b.still = !moved;
+    if (!kept) NewFat(slot, lo, hi);
     // One that moved stays on its group's list: next time it is still, or it moved again.
     c->_watch.flags = moved ? Collider::kAgain : 0;
     return true;
+}
+
+void PhysicsSystem::Settle(uint32_t slot) {
+    Record& r = _records[slot];
+    if (!r.lazy) return;
+    // What RefreshRolling would have stored, from what it kept.
+    const Lanes c0 = r.c0, centre = r.c1, e = r.reach;
+    const Lanes lo = (centre < c0 ? centre : c0) - e, hi = (c0 < centre ? centre : c0) + e;
+    const auto differ = c0 != centre;
+    uint64_t halves[2];
+    std::memcpy(halves, &differ, sizeof halves);
+    r.moved = (halves[0] | halves[1]) != 0;
+    r.lazy = false;
+    Bounds& b = _bounds[slot];
+    std::memcpy(reinterpret_cast<char*>(&b), &lo, sizeof lo);
+    std::memcpy(reinterpret_cast<char*>(&b) + sizeof lo, &hi, sizeof hi);
+    b.still = !r.moved;
 }
 
 void PhysicsSystem::Refresh() {
@@ -261,6 +286,7 @@ void PhysicsSystem::Refresh() {
 }
 
 void PhysicsSystem::RefreshRecord(uint32_t slot, uint8_t what, WorldFrameCache& frames) {
+    Settle(slot);  // from here on as if it had been worked out at its last pass
     Record& r = _records[slot];
     Collider* const c = r.collider;
     // Only its pose changed (or it moved at the last pass): it is in play as it was.
@@ -282,6 +308,7 @@ void PhysicsSystem::RefreshRecord(uint32_t slot, uint8_t what, WorldFrameCache& 
         r.moved = moved;
         r.c0 = ToLanes(c0);
         r.c1 = ToLanes(s.center);
+        if (r.radius != s.radius) ForgetFat(r);  // its inner box was for the old radius
         r.radius = s.radius;
         r.reach = Lanes{s.radius, s.radius, s.radius, 0};
         const Vec3 e{s.radius, s.radius, s.radius};
@@ -319,7 +346,7 @@ void PhysicsSystem::RefreshRecord(uint32_t slot, uint8_t what, WorldFrameCache& 
     }
     if (!r.inPlay) Join(slot, c->_contactGroup, c->_contactMask);
     r.quick = r.shape == ColliderShape::Sphere && c->_centred;
-    if (const Lanes l = ToLanes(lo), h = ToLanes(hi); !KeepsFat(r, l, h)) NewFat(slot, l, h);
+    if (const Lanes l = ToLanes(lo), h = ToLanes(hi); !Inside(l, h, r.fatLo, r.fatHi)) NewFat(slot, l, h);
     if (!same) {
         // Queued on its group's list: next time it is still, or it moved again.
         _groups[r.group].changed.push_back(slot);
@@ -350,32 +377,50 @@ void PhysicsSystem::Join(uint32_t slot, uint32_t group, uint32_t mask) {
     _bounds[slot].mask = mask;
 }
 
-bool PhysicsSystem::KeepsFat(const Record& r, const Lanes& lo, const Lanes& hi) const {
-    const auto inside = (lo >= r.fatLo) & (hi <= r.fatHi);  // false for a NaN
+bool PhysicsSystem::Inside(const Lanes& lo, const Lanes& hi, const Lanes& boxLo, const Lanes& boxHi) {
+    const auto inside = (lo >= boxLo) & (hi <= boxHi);  // false for a NaN
     uint64_t halves[2];
     std::memcpy(halves, &inside, sizeof halves);
     return (halves[0] & halves[1]) == ~uint64_t(0);
 }
 
 void PhysicsSystem::NewFat(uint32_t slot, Lanes lo, Lanes hi) {
-    // Two radii each way: a rolling bubble crosses that in many frames. Boxes are kept as
-    // they are (they stand still, and a margin would only bring false neighbours).
+    // Two radii each way around where a sphere was and is: a rolling bubble crosses that in
+    // many frames. The enlarged box is the inner one grown by the radius, in the order its
+    // bounds are made, so a centre inside the inner box has bounds inside it. Boxes are kept
+    // as they are (they stand still, and a margin would only bring false neighbours).
     Record& r = _records[slot];
-    const Lanes m = r.reach + r.reach;
-    r.fatLo = lo - m;
-    r.fatHi = hi + m;
-    // A box too big for a float would let a non-finite one pass as kept.
-    if (const Lanes d = r.fatHi - r.fatLo; !std::isfinite((d[0] + d[1]) + d[2])) {
+    ForgetFat(r);
+    if (r.shape == ColliderShape::Sphere) {
+        const Lanes c0 = r.c0, c1 = r.c1, e = r.reach, m = e + e;
+        const Lanes innerLo = (c1 < c0 ? c1 : c0) - m, innerHi = (c0 < c1 ? c1 : c0) + m;
+        const Lanes fatLo = innerLo - e, fatHi = innerHi + e;
+        // A box too big for a float would let a non-finite one pass as kept.
+        if (const Lanes d = fatHi - fatLo; std::isfinite((d[0] + d[1]) + d[2])) {
+            r.innerLo = innerLo;
+            r.innerHi = innerHi;
+            r.fatLo = fatLo;
+            r.fatHi = fatHi;
+        }
+    }
+    if (!(r.fatLo[0] <= r.fatHi[0])) {
         r.fatLo = lo;
         r.fatHi = hi;
     }
     _refat.push_back(slot);
 }
 
+void PhysicsSystem::ForgetFat(Record& r) {
+    r.fatLo = r.innerLo = Lanes{1, 1, 1, 1} * INFINITY;
+    r.fatHi = r.innerHi = -r.fatLo;
+}
+
 void PhysicsSystem::AddNear(uint32_t slot, uint32_t other) {
     if (_near[slot].empty()) {
         _nearbyAt[slot] = uint32_t(_nearby.size());
         _nearby.push_back(slot);
+        Settle(slot);
+        _records[slot].lonely = false;
     }
     _near[slot].push_back(other);
 }
@@ -393,22 +438,33 @@ void PhysicsSystem::DropNear(uint32_t slot) {
         std::vector<uint32_t>& theirs = _near[j];
         *std::find(theirs.begin(), theirs.end(), slot) = theirs.back();
         theirs.pop_back();
-        if (theirs.empty()) leaveNearby(j);
+        if (theirs.empty()) {
+            leaveNearby(j);
+            _records[j].lonely = true;
+        }
     }
     mine.clear();
     leaveNearby(slot);
+    _records[slot].lonely = true;
 }
 
 void PhysicsSystem::ClearNear() {
+    // Nobody is lonely while the lists are out of date: every record is worked out in full.
+    for (const FilterGroup& g : _groups)
+        for (uint32_t s : g.members) {
+            Settle(s);
+            _records[s].lonely = false;
+        }
     for (uint32_t s : _nearby) _near[s].clear();
     _nearby.clear();
 }
 
 void PhysicsSystem::Leave(uint32_t slot) {
+    Settle(slot);
     Record& r = _records[slot];
     DropNear(slot);
-    r.fatLo = Lanes{1, 1, 1, 1} * INFINITY;
-    r.fatHi = -r.fatLo;
+    r.lonely = false;
+    ForgetFat(r);
     std::vector<uint32_t>& members = _groups[r.group].members;
     const uint32_t last = members.back();
     members[r.member] = last;
@@ -483,6 +539,7 @@ void PhysicsSystem::FindNear() {
                 AddNear(j, s);
             }
         }
+        if (_near[s].empty()) r.lonely = true;
     }
 }
 

@@ -93,19 +93,26 @@ private:
         const Transform* transform = nullptr;
         uint32_t serial = 0;
         ColliderShape shape = ColliderShape::Sphere;
+        uint32_t group = 0;  // its filter group while in play, and its place in that group
+        uint32_t member = 0;
         bool inPlay = false;  // took part in the last pass
         bool quick = false;   // in play, a sphere centred on its object: the rolling bubble's way
         bool moved = false;
         bool searching = false;  // its neighbours are being found again in this pass
+        bool lonely = false;     // no neighbours (and the lists are up to date)
+        // Its bounds, `moved` and `still` are not worked out yet: while it is lonely nobody
+        // reads them (see Settle).
+        bool lazy = false;
         float radius = 0;
         Lanes c0{}, c1{};  // sphere centre at the pass before and at the last pass
         Lanes reach{};     // the radius in x, y and z
         // Its bounds grown by a margin, and kept while its bounds stay inside: the pair search
         // looks for its neighbours only when it leaves this box. Empty while out of play.
         Lanes fatLo = Lanes{1, 1, 1, 1} * INFINITY, fatHi = -fatLo;
+        // Where a rolling sphere's centre may go with its bounds inside that box (empty where
+        // that is not known).
+        Lanes innerLo = fatLo, innerHi = fatHi;
         WorldBox box;
-        uint32_t group = 0;  // its filter group while in play, and its place in that group
-        uint32_t member = 0;
     };
     struct Report {
         float t;
@@ -135,8 +142,10 @@ private:
     bool RefreshRolling(uint32_t slot, bool& moved, Record* records, Bounds* bounds);
     void RefreshRecord(uint32_t slot, uint8_t what, WorldFrameCache& frames);
     void Join(uint32_t slot, uint32_t group, uint32_t mask);
-    bool KeepsFat(const Record& r, const Lanes& lo, const Lanes& hi) const;
+    static bool Inside(const Lanes& lo, const Lanes& hi, const Lanes& boxLo, const Lanes& boxHi);
     void NewFat(uint32_t slot, Lanes lo, Lanes hi);
+    static void ForgetFat(Record& r);
+    void Settle(uint32_t slot);
     void AddNear(uint32_t slot, uint32_t other);
     void DropNear(uint32_t slot);
     void ClearNear();
