@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -36,6 +39,15 @@ Lanes ReadLanes(const Transform::Padded& v) {
     Lanes l;
     std::memcpy(&l, &v, sizeof l);
     return l;
+}
+// Bit i set where lane i of a comparison holds.
+using LaneMask = int __attribute__((vector_size(16)));
+int LaneBits(LaneMask m) {
+#if defined(__SSE__)
+    return _mm_movemask_ps(__m128(m));
+#else
+    return (m[0] & 1) | (m[1] & 2) | (m[2] & 4) | (m[3] & 8);
+#endif
 }
 Vec3 ToVec3(const Lanes& l) {
     return {l[0], l[1], l[2]};
@@ -198,9 +210,7 @@ __attribute__((always_inline)) inline bool PhysicsSystem::RefreshRolling(uint32_
     }
     const Lanes c0 = r.c1;
     const auto differ = c0 != centre;
-    uint64_t halves[2];
-    std::memcpy(halves, &differ, sizeof halves);
-    moved = (halves[0] | halves[1]) != 0;
+    moved = LaneBits(differ) != 0;
     // Its centre inside the inner box, its bounds are inside its enlarged box (and finite).
     const bool kept = Inside(centre, centre, r.innerLo, r.innerHi);
     if (kept && r.lonely) {
@@ -238,9 +248,7 @@ void PhysicsSystem::Settle(uint32_t slot) {
     const Lanes c0 = r.c0, centre = r.c1, e = r.reach;
     const Lanes lo = (centre < c0 ? centre : c0) - e, hi = (c0 < centre ? centre : c0) + e;
     const auto differ = c0 != centre;
-    uint64_t halves[2];
-    std::memcpy(halves, &differ, sizeof halves);
-    r.moved = (halves[0] | halves[1]) != 0;
+    r.moved = LaneBits(differ) != 0;
     r.lazy = false;
     Bounds& b = _bounds[slot];
     std::memcpy(reinterpret_cast<char*>(&b), &lo, sizeof lo);
@@ -379,9 +387,7 @@ void PhysicsSystem::Join(uint32_t slot, uint32_t group, uint32_t mask) {
 
 bool PhysicsSystem::Inside(const Lanes& lo, const Lanes& hi, const Lanes& boxLo, const Lanes& boxHi) {
     const auto inside = (lo >= boxLo) & (hi <= boxHi);  // false for a NaN
-    uint64_t halves[2];
-    std::memcpy(halves, &inside, sizeof halves);
-    return (halves[0] & halves[1]) == ~uint64_t(0);
+    return LaneBits(inside) == 0xF;
 }
 
 void PhysicsSystem::NewFat(uint32_t slot, Lanes lo, Lanes hi) {
@@ -532,9 +538,7 @@ void PhysicsSystem::FindNear() {
                 // One still searching finds this one itself.
                 if (j == s || q.searching) continue;
                 const auto apart = (r.fatHi < q.fatLo) | (q.fatHi < r.fatLo);
-                uint64_t halves[2];
-                std::memcpy(halves, &apart, sizeof halves);
-                if (halves[0] | halves[1]) continue;
+                if (LaneBits(apart)) continue;
                 AddNear(s, j);
                 AddNear(j, s);
             }
