@@ -597,6 +597,7 @@ TEST(PhysicsRecords, AKeptBoxMeetsItsPairOnTheFrameItTouches) {
         {"rolling on", [](int, SceneObject&, SceneObject&, std::vector<SceneObject*>&) {}, 251},
         {"swept meanwhile", extras(100, 150), 251},
         {"swept at the touch", extras(245, 255), 251},
+        {"swept from the touch on", extras(251, 260), 251},
         {"target off and back on",
          [](int k, SceneObject&, SceneObject& target, std::vector<SceneObject*>&) {
              if (k == 200) target.GetComponent<SphereCollider>()->SetEnabled(false);
@@ -613,6 +614,12 @@ TEST(PhysicsRecords, AKeptBoxMeetsItsPairOnTheFrameItTouches) {
         {"target flies in to the kept ball",
          [](int k, SceneObject&, SceneObject& target, std::vector<SceneObject*>&) {
              if (k == 120) target.GetTransform().SetPosition({1.6f, 0, 0});  // through the ball
+         },
+         120},
+        {"target flies in as the sweep takes over",
+         [](int k, SceneObject&, SceneObject& target, std::vector<SceneObject*>& more) {
+             if (k == 120) target.GetTransform().SetPosition({1.6f, 0, 0});
+             for (SceneObject* o : more) o->SetActive(k >= 120 && k < 130);
          },
          120},
     };
@@ -647,6 +654,31 @@ TEST(PhysicsRecords, AKeptBoxMeetsItsPairOnTheFrameItTouches) {
         ASSERT_EQ(targetHeard.Count(), 1);
         EXPECT_EQ(targetHeard.own[0].frame, touchFrame);
     }
+}
+
+// A ball that grows as it rolls: its kept box was worked out for the old radius, so it must not
+// hide a wall the new one reaches (a box gets no margin of its own). The wall's face is at
+// 1.005, which the grown ball (0.7) reaches at x = 0.31, the 31st step.
+TEST(PhysicsRecords, ABallThatGrowsMeetsAWallOnTime) {
+    World world;
+    SceneObject& ball = world.CreateObject("Ball");
+    auto& sphere = ball.AddComponent<SphereCollider>(0.25f);
+    sphere.SetContactFilter(1u << 1, ~(1u << 1));
+    ball.AddComponent<Body>();
+    auto& heard = ball.AddComponent<ContactProbe>();
+    SceneObject& wall = world.CreateObject("Wall");
+    wall.GetTransform().SetPosition({1.505f, 0, 0});
+    wall.AddComponent<BoxCollider>(Vec3{1, 2, 2});
+    world.Step(kFrame);
+    uint64_t touchFrame = 0;
+    for (int k = 1; k <= 60; ++k) {
+        ball.GetTransform().SetPosition({float(k) * 0.01f, 0, 0});
+        if (k == 2) sphere.SetRadius(0.7f);
+        world.Step(kFrame);
+        if (k == 31) touchFrame = Time::FrameCount();
+    }
+    ASSERT_EQ(heard.Count(), 1);
+    EXPECT_EQ(heard.own[0].frame, touchFrame);
 }
 
 // A collider that goes away leaves its neighbours' lists: the next one in its slot, which may
