@@ -12,8 +12,11 @@
 //    and at least one of the two changed since the last pass (moved, resized, turned, came into
 //    play, changed its filter): a pair of still colliders keeps its state. While the changed
 //    colliders times those their filters let them meet stays small, each changed one is tested
-//    against those by their bounds; otherwise candidates come from a sort-and-sweep along x (the
-//    order of the last sweep is kept, so the sort is nearly free);
+//    against its neighbours: each record keeps an enlarged box around its bounds, and the
+//    records of groups it meets whose boxes overlap it are found again only when it leaves
+//    that box (so a rolling bubble with nobody near costs no search at all). Otherwise
+//    candidates come from a sort-and-sweep along x (the order of the last sweep is kept, so
+//    the sort is nearly free);
 //  - reports each pair that touches now (or touched on its way) and was not in contact at the
 //    end of the last pass, in the order met along the paths (the time of first touch within
 //    the frame), and for one pair first to the collider that moved;
