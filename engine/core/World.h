@@ -12,7 +12,6 @@
 // on the thread that calls Step.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -132,9 +131,11 @@ public:
     void ResumeUpdates(Component& c);
     // Whether the pass would update `c` now: started, enabled and active, not being destroyed.
     static bool UpdateDue(const Component& c) {
-        uint32_t due;
+        static constexpr Component::Due kDue{true, true, false, false};
+        uint32_t due, want;
         std::memcpy(&due, &c._due, sizeof due);
-        return due == std::bit_cast<uint32_t>(Component::Due{true, true, false, false});
+        std::memcpy(&want, &kDue, sizeof want);
+        return due == want;
     }
 
 private:
