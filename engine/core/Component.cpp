@@ -19,7 +19,7 @@ void Component::SetEnabled(bool enabled) {
 }
 
 bool Component::ActiveAndEnabled() const {
-    return _enabled && _owner->ActiveInHierarchy() && !_destroyPending;
+    return _enabled && _owner->ActiveInHierarchy() && !_due.destroyPending;
 }
 
 TaskHandle Component::StartTask(Task task) {

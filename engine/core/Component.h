@@ -36,7 +36,7 @@ public:
     void SetEnabled(bool enabled);
     // Enabled, and its object active in the hierarchy.
     bool ActiveAndEnabled() const;
-    bool IsDestroyPending() const { return _destroyPending; }
+    bool IsDestroyPending() const { return _due.destroyPending; }
 
     // Frame-stepped tasks owned by this component (see Task.h).
     TaskHandle StartTask(Task task);
@@ -73,17 +73,22 @@ private:
     friend class SceneObject;
     SceneObject* _owner = nullptr;
     bool _enabled = true;
-    bool _created = false;      // OnCreated has run
-    bool _hookEnabled = false;  // OnEnabled ran more recently than OnDisabled
-    bool _started = false;
-    bool _destroyPending = false;
+    bool _created = false;  // OnCreated has run
+    // What the update pass asks of every component, side by side so that it reads them as one
+    // word (World::UpdateDue).
+    struct Due {
+        bool hookEnabled = false;  // OnEnabled ran more recently than OnDisabled
+        bool started = false;
+        bool destroyPending = false;
+        bool unused = false;  // stays false
+    } _due;
     bool _inStartQueue = false;
     bool _noUpdate = false;  // its class has no update of its own
     size_t _worldSlot = 0;   // index in the world's creation-ordered list
     static constexpr size_t kNoSlot = ~size_t(0);
     void MarkDestroyPending() {
-        if (_destroyPending) return;
-        _destroyPending = true;
+        if (_due.destroyPending) return;
+        _due.destroyPending = true;
         if (_hearsDestroyMark) OnDestroyMarked();
     }
     size_t _updateSlot = kNoSlot;  // index in the world's update list, while in it

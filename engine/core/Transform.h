@@ -13,21 +13,33 @@ namespace eng {
 
 class SceneObject;
 
+// Where watches put their ids: room for `size` more is kept by its owner (one per watch that
+// may be on it), so marking never grows it and a moving object's SetPosition stays a few
+// plain stores.
+struct PoseQueue {
+    uint32_t* slots = nullptr;
+    uint32_t size = 0;
+};
+
 // One who wants to hear when a transform's world pose may have changed (a collider keeping its
 // shape's record): the transform puts `id` on `queue` once and ORs what happened into `flags`,
 // which stay set until the queue's owner takes them. Bits above the transform's two are the
 // owner's own.
 struct PoseWatch {
-    static constexpr uint8_t kOwnPosition = 1;  // only the transform's own position
+    static constexpr uint8_t kOwnPosition = 1;  // only the transform's own position (so far)
     static constexpr uint8_t kPose = 2;         // its rotation, scale, parent, or one above it
-    std::vector<uint32_t>* queue = nullptr;
+    PoseQueue* queue = nullptr;
     uint32_t id = 0;
     uint8_t flags = 0;  // non-zero while `id` is on the queue
     PoseWatch* next = nullptr;
 
     void Mark(uint8_t what) {
-        if (!flags) queue->push_back(id);
-        flags |= what;
+        if (!flags) {
+            queue->slots[queue->size++] = id;
+            flags = what;
+        } else if (what != kOwnPosition) {  // beside any other mark it tells nothing new
+            flags |= what;
+        }
     }
 };
 

@@ -81,12 +81,12 @@ void World::StartNewComponents() {
     bool leaving = false;
     for (size_t i = 0; i < n; ++i) {
         Component* c = _startQueue[i];
-        if (!c || c->_started || c->_destroyPending) {
+        if (!c || c->_due.started || c->_due.destroyPending) {
             leaving = true;
             continue;
         }
-        if (!c->_hookEnabled) continue;
-        c->_started = true;
+        if (!c->_due.hookEnabled) continue;
+        c->_due.started = true;
         c->OnStarted();
         leaving = true;
     }
@@ -95,7 +95,7 @@ void World::StartNewComponents() {
     // Keep the ones still waiting to become active; started and destroyed ones leave.
     std::erase_if(_startQueue, [](Component* c) {
         if (!c) return true;
-        if (c->_started || c->_destroyPending) {
+        if (c->_due.started || c->_due.destroyPending) {
             c->_inStartQueue = false;
             return true;
         }
@@ -109,7 +109,7 @@ void World::UpdateComponents() {
     size_t n = _updaters.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = _updaters[i];
-        if (!c || !c->_started || !c->_hookEnabled || c->_destroyPending) continue;
+        if (!c || !UpdateDue(*c)) continue;
         if (c->_noUpdate) {
             // Its class turned out to have no update: it leaves the list.
             _updaters[i] = nullptr;
@@ -219,7 +219,7 @@ void World::OnComponentAdded(Component& c) {
         c._updateSlot = _updaters.size();
         _updaters.push_back(&c);
     }
-    if (c._owner->_destroyPending) c._destroyPending = true;
+    if (c._owner->_destroyPending) c._due.destroyPending = true;
     if (_instantiateDepth > 0) {
         _deferredHooks.push_back(&c);
         return;
@@ -236,10 +236,10 @@ void World::RunCreateHooks(Component& c) {
 
 void World::UpdateHookState(Component& c) {
     if (!c._created) return;
-    bool want = c._enabled && c._owner->_activeInHierarchy && !c._destroyPending;
-    if (want && !c._hookEnabled) {
-        c._hookEnabled = true;
-        if (!c._started) {
+    bool want = c._enabled && c._owner->_activeInHierarchy && !c._due.destroyPending;
+    if (want && !c._due.hookEnabled) {
+        c._due.hookEnabled = true;
+        if (!c._due.started) {
             _startQueueStirred = true;
             if (!c._inStartQueue) {
                 c._inStartQueue = true;
@@ -247,8 +247,8 @@ void World::UpdateHookState(Component& c) {
             }
         }
         c.OnEnabled();
-    } else if (!want && c._hookEnabled) {
-        c._hookEnabled = false;
+    } else if (!want && c._due.hookEnabled) {
+        c._due.hookEnabled = false;
         c.OnDisabled();
     }
 }
@@ -291,7 +291,7 @@ void World::MarkForDestroy(SceneObject& obj) {
 }
 
 void World::Destroy(Component& c) {
-    if (c._destroyPending) return;
+    if (c._due.destroyPending) return;
     c.MarkDestroyPending();
     _componentDestroyQueue.emplace_back(c);
 }
@@ -314,7 +314,7 @@ void World::DestroyPending() {
 }
 
 void World::DestroyComponentNow(Component& c) {
-    c._destroyPending = true;
+    c._due.destroyPending = true;
     UpdateHookState(c);
     _tasks.StopAllOf(c);
     CancelAllInvokes(c);
@@ -352,8 +352,8 @@ void World::DestroyNow(SceneObject& obj) {
 void World::RunDestroyHooks(SceneObject& obj) {
     for (size_t i = 0; i < obj._components.size(); ++i) {
         Component& c = *obj._components[i];
-        if (c._hookEnabled) {
-            c._hookEnabled = false;
+        if (c._due.hookEnabled) {
+            c._due.hookEnabled = false;
             c.OnDisabled();
         }
         _tasks.StopAllOf(c);
@@ -417,7 +417,7 @@ void World::HandOverUpdates(Component& c) {
 }
 
 void World::ResumeUpdates(Component& c) {
-    if (c._noUpdate || c._destroyPending || c._updateSlot != Component::kNoSlot) return;
+    if (c._noUpdate || c._due.destroyPending || c._updateSlot != Component::kNoSlot) return;
     if (std::find(_rejoining.begin(), _rejoining.end(), Ref<Component>(c)) == _rejoining.end())
         _rejoining.emplace_back(c);
 }
@@ -427,7 +427,7 @@ void World::RejoinUpdates() {
     // ordered by nothing, so the place is the first kept entry created later.
     for (const Ref<Component>& ref : _rejoining) {
         Component* c = ref.Get();
-        if (!c || c->_destroyPending || c->_updateSlot != Component::kNoSlot) continue;
+        if (!c || c->_due.destroyPending || c->_updateSlot != Component::kNoSlot) continue;
         auto at = std::find_if(_updaters.begin(), _updaters.end(),
                                [c](const Component* u) { return u && u->_worldSlot > c->_worldSlot; });
         at = _updaters.insert(at, c);
@@ -476,7 +476,7 @@ void World::UnloadScene(int sceneId) {
 void World::SendApplicationPause(bool paused) {
     size_t n = _components.size();
     for (size_t i = 0; i < n; ++i)
-        if (Component* c = _components[i]; c && !c->_destroyPending) c->OnApplicationPause(paused);
+        if (Component* c = _components[i]; c && !c->_due.destroyPending) c->OnApplicationPause(paused);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -12,6 +12,8 @@
 // on the thread that calls Step.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -128,7 +130,13 @@ public:
     void HandOverUpdates(Component& c);
     void ResumeUpdates(Component& c);
     // Whether the pass would update `c` now: started, enabled and active, not being destroyed.
-    static bool UpdateDue(const Component& c) { return c._started && c._hookEnabled && !c._destroyPending; }
+    static bool UpdateDue(const Component& c) {
+        static constexpr Component::Due kDue{true, true, false, false};
+        uint32_t due, want;
+        std::memcpy(&due, &c._due, sizeof due);
+        std::memcpy(&want, &kDue, sizeof want);
+        return due == want;
+    }
 
 private:
     struct Invocation {

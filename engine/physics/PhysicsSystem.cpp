@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -36,6 +39,15 @@ Lanes ReadLanes(const Transform::Padded& v) {
     Lanes l;
     std::memcpy(&l, &v, sizeof l);
     return l;
+}
+// Bit i set where lane i of a comparison holds.
+using LaneMask = int __attribute__((vector_size(16)));
+int LaneBits(LaneMask m) {
+#if defined(__SSE__)
+    return _mm_movemask_ps(__m128(m));
+#else
+    return (m[0] & 1) | (m[1] & 2) | (m[2] & 4) | (m[3] & 8);
+#endif
 }
 Vec3 ToVec3(const Lanes& l) {
     return {l[0], l[1], l[2]};
@@ -85,6 +97,16 @@ void PhysicsSystem::Register(Collider& c) {
         slot = uint32_t(_records.size());
         _records.emplace_back();
         _bounds.emplace_back();
+        // Room for the few neighbours a record has, so that meeting them never allocates.
+        _near.emplace_back().reserve(8);
+        _nearbyAt.push_back(0);
+        _touchedRoom.resize(_records.size());
+        _touched.slots = _touchedRoom.data();
+        // Every record may get a new box or neighbours in one pass (a move of their holder).
+        if (_refat.capacity() < _records.capacity()) {
+            _refat.reserve(_records.capacity());
+            _nearby.reserve(_records.capacity());
+        }
     }
     c._slot = int(slot);
     Record& r = _records[slot];
@@ -110,7 +132,8 @@ void PhysicsSystem::Unregister(Collider& c) {
     c._slot = -1;
     c.Owner().GetTransform().RemoveWatch(c._watch);
     if (c._watch.flags) {
-        std::erase(_touched, slot);
+        uint32_t* const end = _touched.slots + _touched.size;
+        _touched.size = uint32_t(std::remove(_touched.slots, end, slot) - _touched.slots);
         for (FilterGroup& g : _groups) std::erase(g.changed, slot);
     }
     c._watch.flags = 0;
@@ -151,10 +174,15 @@ void PhysicsSystem::RunPhase(World&, Phase) {
     size_t carried = _nextContacts.size();
     // Testing each changed collider against the groups it meets costs changed x candidates;
     // the sweep costs about all x (its open neighbours). The first way when that is cheap.
-    if (GroupsAreFew())
+    if (GroupsAreFew()) {
+        FindNear();
         FindPairsByGroup();
-    else
+    } else {
+        // The sweep does not keep the neighbour lists; they are built again when needed.
+        if (!_nearStale) ClearNear();
+        _nearStale = true;
         FindPairsSweep();
+    }
     Dispatch();
     auto byKey = [](const Contact& x, const Contact& y) { return x.key < y.key; };
     std::sort(_nextContacts.begin() + long(carried), _nextContacts.end(), byKey);
@@ -164,68 +192,109 @@ void PhysicsSystem::RunPhase(World&, Phase) {
     _contacts.swap(_nextContacts);
 }
 
+// The usual case, a rolling bubble: a sphere in play whose own position alone changed (or that
+// moved at the last pass), under parents that neither turn nor scale. Its activity, filter,
+// body, radius and sweep start are as they were. False, with nothing changed, where the
+// general way is needed.
+__attribute__((always_inline)) inline bool PhysicsSystem::RefreshRolling(uint32_t slot, bool& moved,
+                                                                         Record* records, Bounds* bounds) {
+    Record& r = records[slot];
+    Collider* const c = r.collider;
+    if ((c->_watch.flags & (Collider::kTouched | PoseWatch::kPose)) || !r.quick) return false;
+    const Transform& t = *r.transform;
+    Lanes centre = ReadLanes(t.LocalPositionPadded());
+    if (const Transform* p = t.Parent()) {
+        const Transform::Padded* origin = p->PlainOriginPadded();
+        if (!origin) return false;
+        centre = ReadLanes(*origin) + centre;
+    }
+    const Lanes c0 = r.c1;
+    const auto differ = c0 != centre;
+    moved = LaneBits(differ) != 0;
+    // Its centre inside the inner box, its bounds are inside its enlarged box (and finite).
+    const bool kept = Inside(centre, centre, r.innerLo, r.innerHi);
+    if (kept && r.lonely) {
+        // Nobody reads its bounds: they are worked out once a neighbour comes.
+        r.c0 = c0;
+        r.c1 = centre;
+        r.lazy = true;
+        c->_watch.flags = moved ? Collider::kAgain : 0;
+        return true;
+    }
+    // The same operations as the general way (Min, Max, the finiteness test), lane by lane.
+    const Lanes e = r.reach;
+    const Lanes lo = (centre < c0 ? centre : c0) - e, hi = (c0 < centre ? centre : c0) + e;
+    if (!kept)
+        if (const Lanes d = hi - lo; !std::isfinite((d[0] + d[1]) + d[2])) return false;
+    r.moved = moved;
+    r.c0 = c0;
+    r.c1 = centre;
+    r.lazy = false;
+    Bounds& b = bounds[slot];
+    static_assert(offsetof(Bounds, hi) == sizeof(Lanes));
+    std::memcpy(reinterpret_cast<char*>(&b), &lo, sizeof lo);
+    std::memcpy(reinterpret_cast<char*>(&b) + sizeof lo, &hi, sizeof hi);
+    b.still = !moved;
+    if (!kept) NewFat(slot, lo, hi);
+    // One that moved stays on its group's list: next time it is still, or it moved again.
+    c->_watch.flags = moved ? Collider::kAgain : 0;
+    return true;
+}
+
+void PhysicsSystem::Settle(uint32_t slot) {
+    Record& r = _records[slot];
+    if (!r.lazy) return;
+    // What RefreshRolling would have stored, from what it kept.
+    const Lanes c0 = r.c0, centre = r.c1, e = r.reach;
+    const Lanes lo = (centre < c0 ? centre : c0) - e, hi = (c0 < centre ? centre : c0) + e;
+    const auto differ = c0 != centre;
+    r.moved = LaneBits(differ) != 0;
+    r.lazy = false;
+    Bounds& b = _bounds[slot];
+    std::memcpy(reinterpret_cast<char*>(&b), &lo, sizeof lo);
+    std::memcpy(reinterpret_cast<char*>(&b) + sizeof lo, &hi, sizeof hi);
+    b.still = !r.moved;
+}
+
 void PhysicsSystem::Refresh() {
     // A record nobody touched since the last pass is as it was then, and still. Those that
     // changed at the last pass are taken again from their groups' lists (their sweep starts
-    // where they stood), then those touched since; the ones this pass finds changed wait on
-    // their groups' lists, those touched meanwhile on the queue.
+    // where they stood): a rolling one that moved again stays in its place there, the others
+    // go the general way after them. Then those touched since. The ones this pass finds
+    // changed wait on their groups' lists, those touched meanwhile on the queue.
     _taking.clear();
-    for (FilterGroup& g : _groups) {
-        _taking.insert(_taking.end(), g.changed.begin(), g.changed.end());
-        g.changed.clear();
-    }
-    _taking.insert(_taking.end(), _touched.begin(), _touched.end());
-    _touched.clear();
-    WorldFrameCache frames;
+    _refat.clear();
     Record* const records = _records.data();
     Bounds* const bounds = _bounds.data();
+    for (FilterGroup& g : _groups) {
+        size_t stay = 0;
+        for (uint32_t slot : g.changed) {
+            bool moved = false;
+            if (!RefreshRolling(slot, moved, records, bounds))
+                _taking.push_back(slot);
+            else if (moved)
+                g.changed[stay++] = slot;
+        }
+        g.changed.resize(stay);
+    }
+    _taking.insert(_taking.end(), _touched.slots, _touched.slots + _touched.size);
+    _touched.size = 0;
+    WorldFrameCache frames;
     for (uint32_t slot : _taking) {
-        Record& r = records[slot];
-        Collider* const c = r.collider;
+        bool moved = false;
+        if (RefreshRolling(slot, moved, records, bounds)) {
+            if (moved) _groups[_records[slot].group].changed.push_back(slot);
+            continue;
+        }
+        Collider* const c = _records[slot].collider;
         const uint8_t what = c->_watch.flags;
         c->_watch.flags = 0;
-        // The usual case, a rolling bubble: a sphere in play whose own position alone changed
-        // (or that moved at the last pass), under parents that neither turn nor scale. Its
-        // activity, filter, body, radius and sweep start are as they were.
-        if (!(what & (Collider::kTouched | PoseWatch::kPose)) && r.quick) {
-            const Transform& t = *r.transform;
-            Lanes centre = ReadLanes(t.LocalPositionPadded());
-            const Transform* p = t.Parent();
-            const Transform::Padded* origin = p ? p->PlainOriginPadded() : nullptr;
-            if (!p || origin) {
-                if (p) centre = ReadLanes(*origin) + centre;
-                // The same operations as the general way below (Min, Max, the finiteness test),
-                // lane by lane.
-                const Lanes c0 = r.c1;
-                const Lanes e = r.reach;
-                const Lanes lo = (centre < c0 ? centre : c0) - e, hi = (c0 < centre ? centre : c0) + e;
-                const Lanes d = hi - lo;
-                if (std::isfinite((d[0] + d[1]) + d[2])) {
-                    const auto differ = c0 != centre;
-                    uint64_t halves[2];
-                    std::memcpy(halves, &differ, sizeof halves);
-                    const bool moved = (halves[0] | halves[1]) != 0;
-                    r.moved = moved;
-                    r.c0 = c0;
-                    r.c1 = centre;
-                    Bounds& b = bounds[slot];
-                    static_assert(offsetof(Bounds, hi) == sizeof(Lanes));
-                    std::memcpy(reinterpret_cast<char*>(&b), &lo, sizeof lo);
-                    std::memcpy(reinterpret_cast<char*>(&b) + sizeof lo, &hi, sizeof hi);
-                    b.still = !moved;
-                    if (moved) {
-                        _groups[r.group].changed.push_back(slot);
-                        c->_watch.flags = Collider::kAgain;  // queued on its group's list
-                    }
-                    continue;
-                }
-            }
-        }
         RefreshRecord(slot, what, frames);
     }
 }
 
 void PhysicsSystem::RefreshRecord(uint32_t slot, uint8_t what, WorldFrameCache& frames) {
+    Settle(slot);  // from here on as if it had been worked out at its last pass
     Record& r = _records[slot];
     Collider* const c = r.collider;
     // Only its pose changed (or it moved at the last pass): it is in play as it was.
@@ -247,6 +316,7 @@ void PhysicsSystem::RefreshRecord(uint32_t slot, uint8_t what, WorldFrameCache& 
         r.moved = moved;
         r.c0 = ToLanes(c0);
         r.c1 = ToLanes(s.center);
+        if (r.radius != s.radius) ForgetFat(r);  // its inner box was for the old radius
         r.radius = s.radius;
         r.reach = Lanes{s.radius, s.radius, s.radius, 0};
         const Vec3 e{s.radius, s.radius, s.radius};
@@ -284,6 +354,7 @@ void PhysicsSystem::RefreshRecord(uint32_t slot, uint8_t what, WorldFrameCache& 
     }
     if (!r.inPlay) Join(slot, c->_contactGroup, c->_contactMask);
     r.quick = r.shape == ColliderShape::Sphere && c->_centred;
+    if (const Lanes l = ToLanes(lo), h = ToLanes(hi); !Inside(l, h, r.fatLo, r.fatHi)) NewFat(slot, l, h);
     if (!same) {
         // Queued on its group's list: next time it is still, or it moved again.
         _groups[r.group].changed.push_back(slot);
@@ -314,8 +385,92 @@ void PhysicsSystem::Join(uint32_t slot, uint32_t group, uint32_t mask) {
     _bounds[slot].mask = mask;
 }
 
-void PhysicsSystem::Leave(uint32_t slot) {
+bool PhysicsSystem::Inside(const Lanes& lo, const Lanes& hi, const Lanes& boxLo, const Lanes& boxHi) {
+    const auto inside = (lo >= boxLo) & (hi <= boxHi);  // false for a NaN
+    return LaneBits(inside) == 0xF;
+}
+
+void PhysicsSystem::NewFat(uint32_t slot, Lanes lo, Lanes hi) {
+    // Two radii each way around where a sphere was and is: a rolling bubble crosses that in
+    // many frames. The enlarged box is the inner one grown by the radius, in the order its
+    // bounds are made, so a centre inside the inner box has bounds inside it. Boxes are kept
+    // as they are (they stand still, and a margin would only bring false neighbours).
     Record& r = _records[slot];
+    ForgetFat(r);
+    if (r.shape == ColliderShape::Sphere) {
+        const Lanes c0 = r.c0, c1 = r.c1, e = r.reach, m = e + e;
+        const Lanes innerLo = (c1 < c0 ? c1 : c0) - m, innerHi = (c0 < c1 ? c1 : c0) + m;
+        const Lanes fatLo = innerLo - e, fatHi = innerHi + e;
+        // A box too big for a float would let a non-finite one pass as kept.
+        if (const Lanes d = fatHi - fatLo; std::isfinite((d[0] + d[1]) + d[2])) {
+            r.innerLo = innerLo;
+            r.innerHi = innerHi;
+            r.fatLo = fatLo;
+            r.fatHi = fatHi;
+        }
+    }
+    if (!(r.fatLo[0] <= r.fatHi[0])) {
+        r.fatLo = lo;
+        r.fatHi = hi;
+    }
+    _refat.push_back(slot);
+}
+
+void PhysicsSystem::ForgetFat(Record& r) {
+    r.fatLo = r.innerLo = Lanes{1, 1, 1, 1} * INFINITY;
+    r.fatHi = r.innerHi = -r.fatLo;
+}
+
+void PhysicsSystem::AddNear(uint32_t slot, uint32_t other) {
+    if (_near[slot].empty()) {
+        _nearbyAt[slot] = uint32_t(_nearby.size());
+        _nearby.push_back(slot);
+        Settle(slot);
+        _records[slot].lonely = false;
+    }
+    _near[slot].push_back(other);
+}
+
+void PhysicsSystem::DropNear(uint32_t slot) {
+    auto leaveNearby = [&](uint32_t s) {
+        const uint32_t last = _nearby.back();
+        _nearby[_nearbyAt[s]] = last;
+        _nearbyAt[last] = _nearbyAt[s];
+        _nearby.pop_back();
+    };
+    std::vector<uint32_t>& mine = _near[slot];
+    if (mine.empty()) return;
+    for (uint32_t j : mine) {
+        std::vector<uint32_t>& theirs = _near[j];
+        *std::find(theirs.begin(), theirs.end(), slot) = theirs.back();
+        theirs.pop_back();
+        if (theirs.empty()) {
+            leaveNearby(j);
+            _records[j].lonely = true;
+        }
+    }
+    mine.clear();
+    leaveNearby(slot);
+    _records[slot].lonely = true;
+}
+
+void PhysicsSystem::ClearNear() {
+    // Nobody is lonely while the lists are out of date: every record is worked out in full.
+    for (const FilterGroup& g : _groups)
+        for (uint32_t s : g.members) {
+            Settle(s);
+            _records[s].lonely = false;
+        }
+    for (uint32_t s : _nearby) _near[s].clear();
+    _nearby.clear();
+}
+
+void PhysicsSystem::Leave(uint32_t slot) {
+    Settle(slot);
+    Record& r = _records[slot];
+    DropNear(slot);
+    r.lonely = false;
+    ForgetFat(r);
     std::vector<uint32_t>& members = _groups[r.group].members;
     const uint32_t last = members.back();
     members[r.member] = last;
@@ -360,59 +515,50 @@ bool BoundsOverlap(const Vec3& alo, const Vec3& ahi, const Vec3& blo, const Vec3
 }
 }  // namespace
 
-void PhysicsSystem::FindPairsByGroup() {
-    for (const FilterGroup& mine : _groups) {
-        if (mine.changed.empty()) continue;
-        const size_t n = mine.changed.size();
-        size_t theirCount = 0;
-        for (const FilterGroup& theirs : _groups)
-            if (mine.Meets(theirs)) theirCount += theirs.members.size();
-        // A box around each run of changed members: a chain's bubbles follow one another along
-        // the track, so a run's box is small and one test clears the whole run. Worth it when
-        // several others test the same runs.
-        const bool byRuns = n >= 2 * kRun && theirCount >= 2;
-        if (byRuns) {
-            _runs.clear();
-            for (size_t k = 0; k < n; k += kRun) {
-                const size_t end = std::min(n, k + kRun);
-                Lanes lo = LoLanes(_bounds[mine.changed[k]]), hi = HiLanes(_bounds[mine.changed[k]]);
-                for (size_t m = k + 1; m < end; ++m) {
-                    const Lanes l = LoLanes(_bounds[mine.changed[m]]), h = HiLanes(_bounds[mine.changed[m]]);
-                    lo = l < lo ? l : lo;
-                    hi = hi < h ? h : hi;
-                }
-                _runs.push_back({lo, hi});
+void PhysicsSystem::FindNear() {
+    if (_nearStale) {
+        // Everything in play looks for its neighbours afresh.
+        ClearNear();
+        _refat.clear();
+        for (const FilterGroup& g : _groups) _refat.insert(_refat.end(), g.members.begin(), g.members.end());
+        _nearStale = false;
+    }
+    for (uint32_t s : _refat) {
+        DropNear(s);
+        _records[s].searching = true;
+    }
+    for (uint32_t s : _refat) {
+        Record& r = _records[s];
+        r.searching = false;
+        const FilterGroup& mine = _groups[r.group];
+        for (const FilterGroup& theirs : _groups) {
+            if (!mine.Meets(theirs)) continue;
+            for (uint32_t j : theirs.members) {
+                const Record& q = _records[j];
+                // One still searching finds this one itself.
+                if (j == s || q.searching) continue;
+                const auto apart = (r.fatHi < q.fatLo) | (q.fatHi < r.fatLo);
+                if (LaneBits(apart)) continue;
+                AddNear(s, j);
+                AddNear(j, s);
             }
         }
-        for (const FilterGroup& theirs : _groups) {
-            if (theirs.members.empty() || !mine.Meets(theirs)) continue;
-            // Each of theirs against each changed one of mine: a long chain meets a few others
-            // at a cost of a few bounds checks a bubble.
-            for (uint32_t j : theirs.members) {
-                const Bounds q = _bounds[j];
-                auto test = [&](size_t from, size_t to) {
-                    for (size_t m = from; m < to; ++m) {
-                        const uint32_t i = mine.changed[m];
-                        const Bounds& p = _bounds[i];
-                        if (p.hi.x < q.lo.x || p.lo.x > q.hi.x || p.hi.y < q.lo.y || p.lo.y > q.hi.y)
-                            continue;
-                        // A pair of two changed colliders is taken once, from its later member.
-                        if (j == i || (!q.still && j > i)) continue;
-                        if (!(p.body || q.body) || !BoundsOverlap(p.lo, p.hi, q.lo, q.hi)) continue;
-                        TestPair(j, i);
-                    }
-                };
-                if (!byRuns) {
-                    test(0, n);
-                    continue;
-                }
-                for (size_t run = 0; run < _runs.size(); ++run) {
-                    const Run& b = _runs[run];
-                    if (b.hi[0] < q.lo.x || b.lo[0] > q.hi.x || b.hi[1] < q.lo.y || b.lo[1] > q.hi.y)
-                        continue;
-                    test(run * kRun, std::min(n, run * kRun + kRun));
-                }
-            }
+        if (_near[s].empty()) r.lonely = true;
+    }
+}
+
+void PhysicsSystem::FindPairsByGroup() {
+    // Every record's bounds are inside its enlarged box, so a pair whose bounds overlap is on
+    // both neighbour lists; a record without neighbours (most of a chain) costs nothing here.
+    for (uint32_t i : _nearby) {
+        const Bounds& p = _bounds[i];
+        if (p.still) continue;  // its pairs with changed ones are taken from their side
+        for (uint32_t j : _near[i]) {
+            const Bounds& q = _bounds[j];
+            // A pair of two changed colliders is taken once, from its later member.
+            if (!q.still && j > i) continue;
+            if (!(p.body || q.body) || !BoundsOverlap(p.lo, p.hi, q.lo, q.hi)) continue;
+            TestPair(j, i);
         }
     }
 }

@@ -12,8 +12,11 @@
 //    and at least one of the two changed since the last pass (moved, resized, turned, came into
 //    play, changed its filter): a pair of still colliders keeps its state. While the changed
 //    colliders times those their filters let them meet stays small, each changed one is tested
-//    against those by their bounds; otherwise candidates come from a sort-and-sweep along x (the
-//    order of the last sweep is kept, so the sort is nearly free);
+//    against its neighbours: each record keeps an enlarged box around its bounds, and the
+//    records of groups it meets whose boxes overlap it are found again only when it leaves
+//    that box (so a rolling bubble with nobody near costs no search at all). Otherwise
+//    candidates come from a sort-and-sweep along x (the order of the last sweep is kept, so
+//    the sort is nearly free);
 //  - reports each pair that touches now (or touched on its way) and was not in contact at the
 //    end of the last pass, in the order met along the paths (the time of first touch within
 //    the frame), and for one pair first to the collider that moved;
@@ -24,6 +27,7 @@
 // works on its own snapshot and skips reports whose colliders died or went inactive.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -74,8 +78,8 @@ private:
     using Lanes = float __attribute__((vector_size(16)));
     // What the pair search reads, one per registered collider at its slot, kept from pass to
     // pass: world bounds of everything the collider covered this frame, and its filter.
-    struct Bounds {
-        Vec3 lo;  // left as they were while out of play: lo.x orders the sweep
+    struct alignas(16) Bounds {  // 48 bytes, as the record 160: a slot's place is quick to reach
+        Vec3 lo;                 // left as they were while out of play: lo.x orders the sweep
         float loRoom = 0;
         Vec3 hi;
         float hiRoom = 0;
@@ -83,16 +87,6 @@ private:
         bool body = false;
         bool still = false;  // same shape, body and filter as at the last pass
     };
-    static Lanes LoLanes(const Bounds& b) {
-        Lanes l;
-        std::memcpy(&l, reinterpret_cast<const char*>(&b), sizeof l);
-        return l;
-    }
-    static Lanes HiLanes(const Bounds& b) {
-        Lanes l;
-        std::memcpy(&l, reinterpret_cast<const char*>(&b) + sizeof l, sizeof l);
-        return l;
-    }
     static bool Meet(const Bounds& p, const Bounds& q) {
         return (p.body || q.body) && (p.group & q.mask) && (q.group & p.mask);
     }
@@ -102,15 +96,26 @@ private:
         const Transform* transform = nullptr;
         uint32_t serial = 0;
         ColliderShape shape = ColliderShape::Sphere;
+        uint32_t group = 0;  // its filter group while in play, and its place in that group
+        uint32_t member = 0;
         bool inPlay = false;  // took part in the last pass
         bool quick = false;   // in play, a sphere centred on its object: the rolling bubble's way
         bool moved = false;
-        Lanes c0{}, c1{};  // sphere centre at the pass before and at the last pass
+        bool searching = false;  // its neighbours are being found again in this pass
+        bool lonely = false;     // no neighbours (and the lists are up to date)
+        // Its bounds, `moved` and `still` are not worked out yet: while it is lonely nobody
+        // reads them (see Settle).
+        bool lazy = false;
         float radius = 0;
-        Lanes reach{};  // the radius in x, y and z
+        Lanes c0{}, c1{};  // sphere centre at the pass before and at the last pass
+        Lanes reach{};     // the radius in x, y and z
+        // Its bounds grown by a margin, and kept while its bounds stay inside: the pair search
+        // looks for its neighbours only when it leaves this box. Empty while out of play.
+        Lanes fatLo = Lanes{1, 1, 1, 1} * INFINITY, fatHi = -fatLo;
+        // Where a rolling sphere's centre may go with its bounds inside that box (empty where
+        // that is not known).
+        Lanes innerLo = fatLo, innerHi = fatHi;
         WorldBox box;
-        uint32_t group = 0;  // its filter group while in play, and its place in that group
-        uint32_t member = 0;
     };
     struct Report {
         float t;
@@ -137,8 +142,17 @@ private:
     void Register(Collider& c);
     void Unregister(Collider& c);
     void Refresh();
+    bool RefreshRolling(uint32_t slot, bool& moved, Record* records, Bounds* bounds);
     void RefreshRecord(uint32_t slot, uint8_t what, WorldFrameCache& frames);
     void Join(uint32_t slot, uint32_t group, uint32_t mask);
+    static bool Inside(const Lanes& lo, const Lanes& hi, const Lanes& boxLo, const Lanes& boxHi);
+    void NewFat(uint32_t slot, Lanes lo, Lanes hi);
+    static void ForgetFat(Record& r);
+    void Settle(uint32_t slot);
+    void AddNear(uint32_t slot, uint32_t other);
+    void DropNear(uint32_t slot);
+    void ClearNear();
+    void FindNear();
     void Leave(uint32_t slot);
     void CarryStillContacts();
     bool GroupsAreFew() const;
@@ -156,16 +170,20 @@ private:
     std::vector<Bounds> _bounds;        // by slot
     std::vector<uint32_t> _freeSlots;
     // Slots whose collider's watch is set, in no order, but for those on a group's changed list.
-    std::vector<uint32_t> _touched;
+    // A slot is on it at most once, so room for every slot means it never grows while marked.
+    PoseQueue _touched;
+    std::vector<uint32_t> _touchedRoom;
     std::vector<uint32_t> _taking;      // the pass's own copy of both
     std::vector<uint32_t> _sweepOrder;  // slots, sorted by lower x bound at the last sweep
     std::vector<uint32_t> _open;        // sort-and-sweep: slots whose x range is still open
-    // The pair search by group: boxes around runs of a group's changed members.
-    static constexpr size_t kRun = 8;
-    struct Run {
-        Lanes lo, hi;
-    };
-    std::vector<Run> _runs;
+    // By slot, the records of groups it meets whose enlarged boxes overlap its own (each pair
+    // on both lists): every pair that may touch while both stay inside their boxes. Out of
+    // date while the sweep is used, and built afresh when the search by group comes back.
+    std::vector<std::vector<uint32_t>> _near;
+    std::vector<uint32_t> _nearby;    // the slots whose lists are not empty, in no order
+    std::vector<uint32_t> _nearbyAt;  // by slot, its place in _nearby
+    std::vector<uint32_t> _refat;     // records that got a new enlarged box in this pass
+    bool _nearStale = true;
     std::vector<FilterGroup> _groups;  // some may be empty, for reuse
     // Past this many filters in play the pass sweeps instead.
     static constexpr size_t kMaxGroups = 8;

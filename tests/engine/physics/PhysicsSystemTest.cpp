@@ -578,5 +578,132 @@ TEST(PhysicsRecords, ARollingChainMeetsOthersAsTheSweepFindsThem) {
     EXPECT_EQ(byGroups, bySweep);
 }
 
+// A chain's bubble keeps an enlarged box while it rolls, and its neighbours are looked for only
+// when it leaves it. Whatever happens meanwhile, a slow ball meets a still target on the frame
+// its path first touches it: at x = 2.51 (the 251st step), the target's left side at 2.505.
+TEST(PhysicsRecords, AKeptBoxMeetsItsPairOnTheFrameItTouches) {
+    struct Case {
+        const char* name;
+        std::function<void(int, SceneObject&, SceneObject&, std::vector<SceneObject*>&)> at;
+        int frame;  // of the touch
+    };
+    auto extras = [](int from, int to) {
+        // Nine filters in play: the pass sweeps instead of searching by group meanwhile.
+        return [=](int k, SceneObject&, SceneObject&, std::vector<SceneObject*>& more) {
+            for (SceneObject* o : more) o->SetActive(k >= from && k < to);
+        };
+    };
+    const Case cases[] = {
+        {"rolling on", [](int, SceneObject&, SceneObject&, std::vector<SceneObject*>&) {}, 251},
+        {"swept meanwhile", extras(100, 150), 251},
+        {"swept at the touch", extras(245, 255), 251},
+        {"swept from the touch on", extras(251, 260), 251},
+        {"target off and back on",
+         [](int k, SceneObject&, SceneObject& target, std::vector<SceneObject*>&) {
+             if (k == 200) target.GetComponent<SphereCollider>()->SetEnabled(false);
+             if (k == 248) target.GetComponent<SphereCollider>()->SetEnabled(true);
+         },
+         251},
+        {"filter changed and back",
+         [](int k, SceneObject& ball, SceneObject&, std::vector<SceneObject*>&) {
+             auto* c = ball.GetComponent<SphereCollider>();
+             if (k == 230) c->SetContactFilter(1u << 2, 1u << 2);
+             if (k == 240) c->SetContactFilter(1u << 1, ~(1u << 1));
+         },
+         251},
+        {"target flies in to the kept ball",
+         [](int k, SceneObject&, SceneObject& target, std::vector<SceneObject*>&) {
+             if (k == 120) target.GetTransform().SetPosition({1.6f, 0, 0});  // through the ball
+         },
+         120},
+        {"target flies in as the sweep takes over",
+         [](int k, SceneObject&, SceneObject& target, std::vector<SceneObject*>& more) {
+             if (k == 120) target.GetTransform().SetPosition({1.6f, 0, 0});
+             for (SceneObject* o : more) o->SetActive(k >= 120 && k < 130);
+         },
+         120},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        SceneObject& ball = world.CreateObject("Ball");
+        ball.AddComponent<SphereCollider>(0.25f).SetContactFilter(1u << 1, ~(1u << 1));
+        ball.AddComponent<Body>();
+        auto& ballHeard = ball.AddComponent<ContactProbe>();
+        SceneObject& target = world.CreateObject("Target");
+        target.GetTransform().SetPosition({3.005f, 0, 0});
+        target.AddComponent<SphereCollider>(0.25f);
+        auto& targetHeard = target.AddComponent<ContactProbe>();
+        std::vector<SceneObject*> more;
+        for (int i = 0; i < 9; ++i) {
+            SceneObject& o = world.CreateObject("Extra" + std::to_string(i));
+            o.GetTransform().SetPosition({-50, float(i), 0});
+            o.AddComponent<SphereCollider>(0.25f).SetContactFilter(1u << (8 + i), 1u << (8 + i));
+            o.SetActive(false);
+            more.push_back(&o);
+        }
+        uint64_t touchFrame = 0;
+        for (int k = 1; k <= 300; ++k) {
+            ball.GetTransform().SetPosition({float(k) * 0.01f, 0, 0});
+            c.at(k, ball, target, more);
+            world.Step(kFrame);
+            if (k == c.frame) touchFrame = Time::FrameCount();
+        }
+        ASSERT_EQ(ballHeard.Count(), 1);
+        EXPECT_EQ(ballHeard.own[0].frame, touchFrame);
+        ASSERT_EQ(targetHeard.Count(), 1);
+        EXPECT_EQ(targetHeard.own[0].frame, touchFrame);
+    }
+}
+
+// A ball that grows as it rolls: its kept box was worked out for the old radius, so it must not
+// hide a wall the new one reaches (a box gets no margin of its own). The wall's face is at
+// 1.005, which the grown ball (0.7) reaches at x = 0.31, the 31st step.
+TEST(PhysicsRecords, ABallThatGrowsMeetsAWallOnTime) {
+    World world;
+    SceneObject& ball = world.CreateObject("Ball");
+    auto& sphere = ball.AddComponent<SphereCollider>(0.25f);
+    sphere.SetContactFilter(1u << 1, ~(1u << 1));
+    ball.AddComponent<Body>();
+    auto& heard = ball.AddComponent<ContactProbe>();
+    SceneObject& wall = world.CreateObject("Wall");
+    wall.GetTransform().SetPosition({1.505f, 0, 0});
+    wall.AddComponent<BoxCollider>(Vec3{1, 2, 2});
+    world.Step(kFrame);
+    uint64_t touchFrame = 0;
+    for (int k = 1; k <= 60; ++k) {
+        ball.GetTransform().SetPosition({float(k) * 0.01f, 0, 0});
+        if (k == 2) sphere.SetRadius(0.7f);
+        world.Step(kFrame);
+        if (k == 31) touchFrame = Time::FrameCount();
+    }
+    ASSERT_EQ(heard.Count(), 1);
+    EXPECT_EQ(heard.own[0].frame, touchFrame);
+}
+
+// A collider that goes away leaves its neighbours' lists: the next one in its slot, which may
+// not meet them, is not tested against them.
+TEST(PhysicsRecords, ANeighbourGoneLeavesNoPairBehind) {
+    World world;
+    SceneObject& target = world.CreateObject("Target");
+    target.AddComponent<SphereCollider>(0.25f).SetContactFilter(1u << 0, (1u << 0) | (1u << 1));
+    auto& heard = target.AddComponent<ContactProbe>();
+    SceneObject& ball = world.CreateObject("Ball");
+    ball.GetTransform().SetPosition({0.8f, 0, 0});  // near, not touching
+    ball.AddComponent<SphereCollider>(0.25f).SetContactFilter(1u << 1, 1u << 0);
+    ball.AddComponent<Body>();
+    world.Step(kFrame);
+    Destroy(ball);
+    world.Step(kFrame);
+    SceneObject& other = world.CreateObject("Other");
+    other.AddComponent<SphereCollider>(0.25f).SetContactFilter(1u << 2, 1u << 2);
+    other.AddComponent<Body>();
+    for (int k = 0; k < 10; ++k) {
+        other.GetTransform().SetPosition({0.01f * float(k), 0, 0});
+        world.Step(kFrame);
+    }
+    EXPECT_EQ(heard.Count(), 0);
+}
+
 }  // namespace
 }  // namespace eng
