@@ -44,8 +44,10 @@ struct Texture {
     uint32_t revision = 0;
     // The magenta and white stand-in for a file that could not be read.
     bool isFallback = false;
-    // Set while the image is still to be painted (TextureLibrary::AddPaintedOnUse).
+    // Set while the image is still to be painted (TextureLibrary::AddPaintedOnUse), and kept
+    // for a picture that can be painted again (TextureLibrary::AddRepaintable).
     std::function<Image()> paint;
+    bool repaintable = false;
     // Made finer than the screen's pixels and smooth from texel to texel: the texel nearest a
     // pixel stands for its neighbours, so a GL may read just that one.
     bool fine = false;

@@ -60,6 +60,16 @@ public:
     // when it runs; an invalid image it returns is refused as Add refuses it.
     TextureId AddPaintedOnUse(std::string_view name, std::function<Image()> paint,
                               TextureWrap wrap = TextureWrap::Clamp);
+    // The same for a picture its owner can paint again whenever asked (a glyph atlas, made
+    // from the glyphs it holds): a renderer that keeps its own copy lets the pixels go
+    // (ReleasePixels), and a look-up after that paints them again. Size it `width` × `height`,
+    // as `paint` will: the size is known without painting.
+    TextureId AddRepaintable(std::string_view name, int width, int height, std::function<Image()> paint,
+                             TextureWrap wrap = TextureWrap::Clamp);
+    // Lets the pixels of a repaintable texture go, keeping its size; nothing for others.
+    void ReleasePixels(TextureId id) const;
+    // The entry of an id as it stands, painting nothing (its image may be empty).
+    const Texture* Peek(TextureId id) const;
     // Reads a PNG/JPEG/BMP/TGA file into `name`; on failure logs the path and the reason and
     // the name shows the fallback.
     TextureId Load(std::string_view name, const std::filesystem::path& file,

@@ -314,15 +314,21 @@ void UiSystem::OnFingerUp(const Finger& f) {
 }
 
 TextureId UiSystem::AtlasTexture(FontAtlas& atlas) {
+    // Painted from the atlas when a renderer uploads it, which may then let the pixels go:
+    // the atlas keeps its glyphs a byte a texel, the GL its own copy.
+    auto add = [&] {
+        return _world.System<TextureLibrary>().AddRepaintable(atlas.Name(), atlas.Width(), atlas.Height(),
+                                                              [&atlas] { return atlas.GetImage(); });
+    };
     for (AtlasUpload& u : _atlases)
         if (u.atlas == &atlas) {
             if (u.revision != atlas.Revision()) {
-                u.texture = _world.System<TextureLibrary>().Add(atlas.Name(), atlas.GetImage());
+                u.texture = add();
                 u.revision = atlas.Revision();
             }
             return u.texture;
         }
-    TextureId id = _world.System<TextureLibrary>().Add(atlas.Name(), atlas.GetImage());
+    TextureId id = add();
     _atlases.push_back({&atlas, atlas.Revision(), id});
     return id;
 }

@@ -61,7 +61,7 @@ float GlesRenderer::ClippedArea(const Vec2 (&quad)[4], float w, float h) {
 }
 
 uint32_t GlesRenderer::TextureRevision(TextureId id) const {
-    const eng::Texture* t = id && _library ? _library->Lookup(id) : nullptr;
+    const eng::Texture* t = id && _library ? _library->Peek(id) : nullptr;
     return t ? t->revision : 0;
 }
 

@@ -36,7 +36,9 @@ struct GlesTexture {
     // For columnsAlike: the rows between which the colour runs straight (within a step of
     // 8-bit colour), first and last row included.
     std::vector<int> bendRows;
-    const Image* image = nullptr;  // the library's picture, valid until it changes
+    // The library's picture, valid until it changes; null once a repaintable picture's pixels
+    // have gone (the GL holds them).
+    const Image* image = nullptr;
 };
 
 class GlesTextureCache {

@@ -275,6 +275,42 @@ TEST_F(GlesRendererTest, AShrunkRepeatingTextureOfAnyWidthShowsItsMeanColour) {
     }
 }
 
+// A repaintable picture (a glyph atlas) is not kept on the CPU once the GL has it: it is
+// painted for its upload and again for its mipmaps when first drawn shrunk, shows the same
+// frame after frame without painting again, and shows a new revision's picture.
+TEST_F(GlesRendererTest, ARepaintablePictureIsPaintedForItsUploadsOnly) {
+    TextureLibrary& lib = world->System<TextureLibrary>();
+    int painted = 0;
+    Rgba ink{1, 1, 1, 1};
+    auto paint = [&] {
+        ++painted;
+        Image checker(64, 64);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) checker.SetPixel(x, y, (x + y) % 2 ? ink : Rgba::Black());
+        return checker;
+    };
+    const TextureId id = lib.AddRepaintable("atlas", 64, 64, paint);
+    MeshRenderer& sprite = AddMesh(*world, MeshKind::Sprite, {0, 0, 0}, {0.8f, 0.8f}, Rgba::White());
+    sprite.GetMaterial().SetMainTexture(id);
+    auto middle = [&](Rgba want) {
+        const Image& img = Frame();
+        const Vec3 c = camera->WorldToScreen({0, 0, 0});
+        for (int dy = -4; dy <= 4; ++dy)
+            for (int dx = -4; dx <= 4; ++dx)
+                EXPECT_TRUE(Near(img.Pixel(int(c.x) + dx, int(c.y) + dy), want, 0.1f)) << dx << ", " << dy;
+    };
+    middle({0.5f, 0.5f, 0.5f});
+    EXPECT_TRUE(lib.Peek(id)->image.pixels.empty());
+    const int afterFirst = painted;
+    EXPECT_GE(afterFirst, 1);
+    middle({0.5f, 0.5f, 0.5f});
+    EXPECT_EQ(painted, afterFirst);
+    ink = {1, 0, 0, 1};
+    EXPECT_EQ(lib.AddRepaintable("atlas", 64, 64, paint), id);
+    middle({0.5f, 0, 0});
+    EXPECT_TRUE(lib.Peek(id)->image.pixels.empty());
+}
+
 // A large picture with a plain middle is drawn as a flat middle and a textured border: it
 // shows the same, border and middle in their colours, tinted, with the middle's edge unseen.
 TEST_F(GlesRendererTest, APanelWithAPlainMiddleShowsItsBorderAndMiddle) {
