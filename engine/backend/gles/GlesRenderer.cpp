@@ -170,6 +170,14 @@ void GlesRenderer::Render(World& world, const DrawList& list) {
     _stampBatches.clear();
     _stampSlots.clear();
     const std::vector<DrawItem>& items = list.Items();
+    // Stamp slots as large as this frame's largest ball needs, before any is given out.
+    int slot = 0;
+    for (const DrawItem& item : items)
+        if (item.kind == DrawKind::Circle && item.size.x == item.size.y && item.size.x > 0)
+            slot = std::max(slot, GlesStampAtlas::SlotFor(item.size.x * (item.space == DrawSpace::World
+                                                                             ? worldProj.scale
+                                                                             : screenProj.scale)));
+    _stamps.Fit(slot);
     for (size_t i = 0; i < items.size(); ++i) {
         const DrawItem& item = items[i];
         if (item.space == DrawSpace::World && !camera) continue;
@@ -225,19 +233,18 @@ void GlesRenderer::Use(ShadeMode mode, GLuint texture, bool blend, bool shrink, 
 
 void GlesRenderer::BakeStamps() {
     glBindFramebuffer(GL_FRAMEBUFFER, _stamps.Framebuffer());
-    glViewport(0, 0, GlesStampAtlas::kSide, GlesStampAtlas::kSide);
+    glViewport(0, 0, _stamps.Width(), _stamps.Height());
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 0);
     for (int slot : _stampSlots) {
-        glScissor(GlesStampAtlas::SlotX(slot), GlesStampAtlas::SlotY(slot), GlesStampAtlas::kSlotSize,
-                  GlesStampAtlas::kSlotSize);
+        glScissor(_stamps.SlotX(slot), _stamps.SlotY(slot), _stamps.SlotSize(), _stamps.SlotSize());
         glClear(GL_COLOR_BUFFER_BIT);
     }
     glDisable(GL_SCISSOR_TEST);
     // Drawn over clear texels, the blending leaves colours premultiplied by their alpha.
-    Flush(_stampVertices, _stampBatches, GlesStampAtlas::kSide, GlesStampAtlas::kSide);
+    Flush(_stampVertices, _stampBatches, _stamps.Width(), _stamps.Height());
 }
 
 void GlesRenderer::SetShrinking(GLuint texture, bool shrink) {

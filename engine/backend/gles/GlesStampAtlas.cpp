@@ -40,7 +40,7 @@ bool GlesStampAtlas::Init() {
 bool GlesStampAtlas::MakeTarget(GLenum format) {
     glGenTextures(1, &_texture);
     glBindTexture(GL_TEXTURE_2D, _texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), kSide, kSide, 0, format, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), Width(), Height(), 0, format, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     // Stamps are drawn texel for pixel: the nearest texel is the picture, at half the cost of
@@ -57,7 +57,27 @@ bool GlesStampAtlas::MakeTarget(GLenum format) {
         glDeleteTextures(1, &_texture);
         _framebuffer = _texture = 0;
     }
+    _format = ok ? format : 0;
     return ok;
+}
+
+bool GlesStampAtlas::Fit(int slot) {
+    if (!_framebuffer) return false;
+    if (slot <= _slotSize || _slotSize >= kMaxSlotSize) return true;
+    const int fitted = std::min(kMaxSlotSize, (slot + kSlotStep - 1) / kSlotStep * kSlotStep);
+    const GLenum format = _format;
+    const int was = _slotSize;
+    glDeleteFramebuffers(1, &_framebuffer);
+    glDeleteTextures(1, &_texture);
+    _framebuffer = _texture = 0;
+    _slots = {};
+    _slotSize = fitted;
+    if (MakeTarget(format)) return true;
+    // Refused: the errors it left are this attempt's; the smaller slots serve on.
+    while (glGetError() != GL_NO_ERROR) continue;
+    _slotSize = was;
+    MakeTarget(format);
+    return false;
 }
 
 int GlesStampAtlas::Find(const std::string& key, uint64_t frame, bool& fresh) {
