@@ -57,6 +57,39 @@ TEST_F(GlesRendererTest, BallsShowTheirColourAtTheirPlaceAndTheBackgroundElsewhe
     EXPECT_TRUE(Near(PixelAt({4, 0, 0}), kBackground));
 }
 
+// Stamp slots fit the largest ball: a larger ball coming later makes them larger, and the balls
+// drawn before, the large one, and the small ones among them show their colours and edges.
+TEST_F(GlesRendererTest, ALargerBallLaterStillShowsEveryBallInItsColourAndSize) {
+    struct Case {
+        Vec3 position;
+        float size;
+        Rgba color;
+    };
+    const Case small[] = {{{-3, 5, 0}, 1.1f, {1, 0, 0}}, {{3, 5, 0}, 1.1f, {0, 1, 0}}};
+    const Case large{{0, -3, 0}, 5, {0, 0, 1}};
+    auto check = [&](const Case& c) {
+        Rgba centre = PixelAt(c.position);
+        float want[3] = {c.color.r, c.color.g, c.color.b}, got[3] = {centre.r, centre.g, centre.b};
+        for (int k = 0; k < 3; ++k)
+            if (want[k] > 0)
+                EXPECT_GT(got[k], 0.8f) << "size " << c.size << " channel " << k;
+            else
+                EXPECT_LT(got[k], 0.2f) << "size " << c.size << " channel " << k;
+        const float out = c.size * 0.5f + 0.1f, in = c.size * 0.5f - 0.15f;
+        EXPECT_TRUE(Near(PixelAt(c.position + Vec3{out, 0, 0}), kBackground)) << "size " << c.size;
+        EXPECT_FALSE(Near(PixelAt(c.position + Vec3{0, -in, 0}), kBackground)) << "size " << c.size;
+    };
+    for (const Case& c : small) AddMesh(*world, MeshKind::Circle, c.position, {c.size, c.size}, c.color);
+    Frame();
+    for (const Case& c : small) check(c);
+    AddMesh(*world, MeshKind::Circle, large.position, {large.size, large.size}, large.color);
+    for (int f = 0; f < 2; ++f) {
+        Frame();
+        for (const Case& c : small) check(c);
+        check(large);
+    }
+}
+
 // More colours than the renderer keeps lit balls of: every ball still shows its own.
 TEST_F(GlesRendererTest, ManyBallColoursInOneFrameEachShowTheirOwn) {
     std::vector<std::pair<Vec3, Rgba>> balls;
