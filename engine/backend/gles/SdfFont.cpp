@@ -11,6 +11,8 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <memory>
+#include <string>
 
 #include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
@@ -26,7 +28,7 @@ constexpr uint32_t kReplacement = 0xFFFD;
 }  // namespace
 
 struct SdfFont::FontData {
-    std::vector<unsigned char> bytes;
+    std::shared_ptr<const std::string> bytes;  // shared with other readers of the file
     stbtt_fontinfo info{};
 };
 
@@ -51,14 +53,15 @@ bool SdfFont::Load(const std::filesystem::path& file) {
     _glyphs.clear();
     _missing.clear();
     auto data = std::make_unique<FontData>();
-    std::string bytes, why;
-    if (!ReadRegularFile(file, bytes, why, kMaxBinaryFileBytes)) {
+    std::string why;
+    data->bytes = ReadSharedFile(file, why, kMaxBinaryFileBytes);
+    if (!data->bytes) {
         Log::Warning("Font: cannot open " + file.string() + " (it " + why + "); text is not drawn");
         return false;
     }
-    data->bytes.assign(bytes.begin(), bytes.end());
-    int offset = data->bytes.empty() ? -1 : stbtt_GetFontOffsetForIndex(data->bytes.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(&data->info, data->bytes.data(), offset)) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data->bytes->data());
+    int offset = data->bytes->empty() ? -1 : stbtt_GetFontOffsetForIndex(bytes, 0);
+    if (offset < 0 || !stbtt_InitFont(&data->info, bytes, offset)) {
         Log::Warning("Font: " + file.string() + " is not a TrueType font; text is not drawn");
         return false;
     }
