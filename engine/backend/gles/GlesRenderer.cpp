@@ -170,13 +170,19 @@ void GlesRenderer::Render(World& world, const DrawList& list) {
     _stampBatches.clear();
     _stampSlots.clear();
     const std::vector<DrawItem>& items = list.Items();
-    // Stamp slots as large as this frame's largest ball needs, before any is given out.
+    // Stamp slots as large as this frame's largest ball with something on it needs, before any
+    // is given out. A bare ball is one quad drawn apiece too: a larger one does not make every
+    // slot larger (the cannon's base, turned and drawn again each frame as it aims).
     int slot = 0;
-    for (const DrawItem& item : items)
-        if (item.kind == DrawKind::Circle && item.size.x == item.size.y && item.size.x > 0)
-            slot = std::max(slot, GlesStampAtlas::SlotFor(item.size.x * (item.space == DrawSpace::World
+    for (size_t i = 0; i + 1 < items.size(); ++i) {
+        const DrawItem &ball = items[i], &on = items[i + 1];
+        if (ball.kind == DrawKind::Circle && ball.size.x == ball.size.y && ball.size.x > 0 &&
+            (on.kind == DrawKind::Sprite || on.kind == DrawKind::Text) && on.space == ball.space &&
+            on.layer == ball.layer && on.order == ball.order)
+            slot = std::max(slot, GlesStampAtlas::SlotFor(ball.size.x * (ball.space == DrawSpace::World
                                                                              ? worldProj.scale
                                                                              : screenProj.scale)));
+    }
     _stamps.Fit(slot);
     for (size_t i = 0; i < items.size(); ++i) {
         const DrawItem& item = items[i];

@@ -24,7 +24,7 @@ public:
     // Slots are fitted to the largest ball drawn, in steps of kSlotStep texels, up to
     // kMaxSlotSize: most screens show balls far smaller than the largest slot.
     static constexpr int kMaxSlotSize = 128;
-    static constexpr int kSlotStep = 16;
+    static constexpr int kSlotStep = 8;
 
     GlesStampAtlas() = default;
     ~GlesStampAtlas();
