@@ -67,7 +67,7 @@ TextureId TextureLibrary::Get(std::string_view name) const {
 const Texture* TextureLibrary::Lookup(TextureId id) const {
     if (!id || id.value > _textures.size()) return nullptr;
     Texture& t = _textures[id.value - 1];
-    if (t.paint && (!t.repaintable || t.image.pixels.empty())) PaintNow(t);
+    if (t.paint && t.image.pixels.empty()) PaintNow(t);
     return &t;
 }
 
@@ -79,7 +79,7 @@ const Texture* TextureLibrary::Peek(TextureId id) const {
 void TextureLibrary::ReleasePixels(TextureId id) const {
     if (!id || id.value > _textures.size()) return;
     Texture& t = _textures[id.value - 1];
-    if (t.repaintable && t.paint) std::vector<uint8_t>().swap(t.image.pixels);
+    if (t.paint) std::vector<uint8_t>().swap(t.image.pixels);
 }
 
 namespace {
@@ -92,13 +92,12 @@ void WarnUnusable(std::string_view name, const Image& image) {
 }  // namespace
 
 void TextureLibrary::PaintNow(Texture& t) {
-    Image image = t.repaintable ? t.paint() : std::exchange(t.paint, nullptr)();
+    Image image = t.paint();
     if (image.Valid()) {
         t.image = std::move(image);
         return;
     }
     t.paint = nullptr;
-    t.repaintable = false;
     WarnUnusable(t.name, image);
     t.image = MakeFallbackImage();
     t.wrap = TextureWrap::Repeat;
@@ -119,7 +118,7 @@ TextureId TextureLibrary::AddRepaintable(std::string_view name, int width, int h
     t.image.width = width;
     t.image.height = height;
     t.paint = std::move(paint);
-    t.repaintable = true;
+    t.cheapToPaint = true;
     return id;
 }
 
@@ -134,7 +133,7 @@ TextureId TextureLibrary::Put(std::string_view name, Image image, TextureWrap wr
     t.wrap = wrap;
     t.isFallback = isFallback;
     t.paint = nullptr;
-    t.repaintable = false;
+    t.cheapToPaint = false;
     t.fine = false;
     ++t.revision;
     return id;

@@ -137,7 +137,7 @@ void GlesTextureCache::MakeLevels(GLuint id) {
     for (Entry& e : _entries) {
         GlesTexture& g = e.texture;
         if (g.id != id || !g.mipmapped || e.levelsMade) continue;
-        // A repaintable picture whose pixels were let go is painted again for its levels.
+        // A picture whose pixels were let go is painted again for its levels.
         const TextureId libraryId{uint32_t(&e - _entries.data() + 1)};
         const Image* image = g.image;
         if (!image && _library) {
@@ -191,7 +191,7 @@ const GlesTexture* GlesTextureCache::Get(const TextureLibrary* library, TextureI
         _entries.clear();
         _library = library;
     }
-    // Looked at without painting first: a repaintable picture whose pixels were let go is
+    // Looked at without painting first: a picture whose pixels were let go is
     // painted again only when its copy here is out of date.
     const Texture* t = library->Peek(id);
     if (!t) return nullptr;
@@ -214,10 +214,11 @@ const GlesTexture* GlesTextureCache::Get(const TextureLibrary* library, TextureI
         g.height = t->image.height;
         e.name = t->name;
         Survey(t->image, g);
-        // The GL holds it now; the bands of a picture that changes along v only read its rows.
-        if (!g.columnsAlike) library->ReleasePixels(id);
+        // The GL holds it now. Kept: the rows of a picture drawn as bands (it changes along v
+        // only), and a picture costly to paint again that may yet need its mipmaps.
+        if (t->paint && !g.columnsAlike && (t->cheapToPaint || !g.mipmapped)) library->ReleasePixels(id);
     }
-    if (!t->image.Valid() && !t->repaintable) return nullptr;
+    if (!t->image.Valid() && !t->paint) return nullptr;
     g.image = t->image.Valid() ? &t->image : nullptr;
     return &g;
 }

@@ -36,8 +36,8 @@ struct GlesTexture {
     // For columnsAlike: the rows between which the colour runs straight (within a step of
     // 8-bit colour), first and last row included.
     std::vector<int> bendRows;
-    // The library's picture, valid until it changes; null once a repaintable picture's pixels
-    // have gone (the GL holds them).
+    // The library's picture, valid until it changes; null once a picture painted on use has let
+    // its pixels go (the GL holds them).
     const Image* image = nullptr;
 };
 

@@ -122,6 +122,18 @@ TEST_F(TextureLibraryTest, ARepaintablePictureIsPaintedWheneverItsPixelsAreMissi
     EXPECT_TRUE(lib.Peek(plain)->image.Valid());
     EXPECT_EQ(lib.Lookup(id)->image.Pixel(3, 1), Rgba::White());
     EXPECT_EQ(painted, 2);
+    // A picture painted on use lets its pixels go the same way.
+    int spots = 0;
+    TextureId spot = lib.AddPaintedOnUse("spot", [&] {
+        ++spots;
+        return Image(3, 3, Rgba::White());
+    });
+    EXPECT_TRUE(lib.Lookup(spot)->image.Valid());
+    lib.ReleasePixels(spot);
+    EXPECT_TRUE(lib.Peek(spot)->image.pixels.empty());
+    EXPECT_EQ(lib.Peek(spot)->image.width, 3);
+    EXPECT_TRUE(lib.Lookup(spot)->image.Valid());
+    EXPECT_EQ(spots, 2);
     // Replaced by a plain image, it is an ordinary picture again.
     lib.Add("atlas", Image(1, 1, Rgba::Black()));
     lib.ReleasePixels(id);

@@ -344,6 +344,34 @@ TEST_F(GlesRendererTest, ARepaintablePictureIsPaintedForItsUploadsOnly) {
     EXPECT_TRUE(lib.Peek(id)->image.pixels.empty());
 }
 
+// Pictures painted on use: the GL's copy stands for one that can have no mipmaps (its sides
+// not powers of two), which then shows the same without its pixels; one that may yet need
+// its mipmaps, costly to paint again, keeps them.
+TEST_F(GlesRendererTest, APicturePaintedOnUseLetsItsPixelsGoUnlessItMayNeedMipmaps) {
+    struct Case {
+        const char* name;
+        int side;
+        bool kept;
+    } cases[] = {{"npot", 60, false}, {"pot", 64, true}};
+    TextureLibrary& lib = world->System<TextureLibrary>();
+    for (const Case& c : cases) {
+        const TextureId id = lib.AddPaintedOnUse(c.name, [side = c.side] {
+            // Not one colour along its rows: a picture drawn as bands keeps its pixels.
+            Image image(side, side, {0, 1, 0, 1});
+            for (int y = 0; y < side; ++y) image.SetPixel(0, y, {1, 0, 0, 1});
+            return image;
+        });
+        MeshRenderer& sprite = AddMesh(*world, MeshKind::Sprite, {0, 0, 0}, {6, 6}, Rgba::White());
+        sprite.GetMaterial().SetMainTexture(id);
+        for (int frame = 0; frame < 2; ++frame) {
+            Frame();
+            EXPECT_TRUE(Near(PixelAt({0, 0, 0}), {0, 1, 0})) << c.name << " frame " << frame;
+            EXPECT_EQ(lib.Peek(id)->image.Valid(), c.kept) << c.name << " frame " << frame;
+        }
+        world->Destroy(sprite.Owner());
+    }
+}
+
 // A large picture with a plain middle is drawn as a flat middle and a textured border: it
 // shows the same, border and middle in their colours, tinted, with the middle's edge unseen.
 TEST_F(GlesRendererTest, APanelWithAPlainMiddleShowsItsBorderAndMiddle) {
