@@ -113,7 +113,7 @@ bool GlesRenderer::Init(const std::filesystem::path& fontFile, std::string& erro
     if (font.empty())
         Log::Warning("Renderer: no font file found; text is not drawn");
     else if (_font.Load(font)) {
-        GlesTextureCache::UploadAlpha(_fontTexture, SdfFont::AtlasWidth(), SdfFont::AtlasHeight(),
+        GlesTextureCache::UploadAlpha(_fontTexture, SdfFont::AtlasWidth(), _font.AtlasHeight(),
                                       _font.AtlasAlpha().data());
         _fontRevision = _font.Revision();
     }
@@ -290,7 +290,7 @@ void GlesRenderer::Flush(const std::vector<BatchVertex>& vertices, const std::ve
                          int width, int height) {
     if (batches.empty()) return;
     if (_fontTexture && _font.Revision() != _fontRevision) {
-        GlesTextureCache::UploadAlpha(_fontTexture, SdfFont::AtlasWidth(), SdfFont::AtlasHeight(),
+        GlesTextureCache::UploadAlpha(_fontTexture, SdfFont::AtlasWidth(), _font.AtlasHeight(),
                                       _font.AtlasAlpha().data());
         _fontRevision = _font.Revision();
     }

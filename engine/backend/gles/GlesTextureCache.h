@@ -58,8 +58,9 @@ public:
     static bool Upload(GLuint& texture, const Image& image, TextureWrap wrap, bool mipmaps,
                        bool fine = false);
     // Uploads one byte a texel (the distance-field font) as the alpha of white RGBA texels,
-    // filtered, clamped, no mipmaps. The caller keeps a quarter of the bytes; the GL keeps
-    // RGBA, which a software GL samples much faster than an alpha-only texture.
+    // filtered, clamped, no mipmaps, at the given size (which may differ from the last). The caller keeps a
+    // quarter of the bytes; the GL keeps RGBA, which a software GL samples much faster than an alpha-only
+    // texture.
     static void UploadAlpha(GLuint& texture, int width, int height, const uint8_t* alpha);
     // Uploads the mipmaps of the library texture uploaded as `id` if it can have them and has
     // not got them yet, binding it to the active unit then. Nothing for other textures.

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <utility>
 #include <vector>
 
 #include "OffscreenFixture.h"
+#include "engine/backend/gles/SdfFont.h"
 #include "engine/core/Log.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
@@ -369,6 +371,51 @@ TEST_F(GlesRendererTest, APicturePaintedOnUseLetsItsPixelsGoUnlessItMayNeedMipma
             EXPECT_EQ(lib.Peek(id)->image.Valid(), c.kept) << c.name << " frame " << frame;
         }
         world->Destroy(sprite.Owner());
+    }
+}
+
+// The renderer's font atlas starts small and grows as characters come: every glyph baked
+// before keeps its texels, and its uvs still point at them.
+TEST(SdfFontTest, TheAtlasGrowsKeepingEveryGlyphItHolds) {
+    const std::filesystem::path file = SdfFont::DefaultFontFile();
+    if (file.empty()) GTEST_SKIP() << "no font file";
+    SdfFont font;
+    ASSERT_TRUE(font.Load(file));
+    EXPECT_EQ(font.AtlasHeight(), SdfFont::kStartAtlasHeight);
+    struct Baked {
+        uint32_t codepoint;
+        SdfFont::Glyph glyph;
+        int height;
+        std::vector<uint8_t> texels;
+    };
+    auto texels = [&](const SdfFont::Glyph& g) {
+        std::vector<uint8_t> out;
+        const int x0 = int(std::lround(g.uv0.x * SdfFont::AtlasWidth())),
+                  y0 = int(std::lround(g.uv0.y * float(font.AtlasHeight())));
+        for (int y = 0; y < int(g.height); ++y)
+            for (int x = 0; x < int(g.width); ++x)
+                out.push_back(font.AtlasAlpha()[size_t(y0 + y) * SdfFont::AtlasWidth() + size_t(x0 + x)]);
+        return out;
+    };
+    std::vector<Baked> baked;
+    // Printable ASCII, then Latin-1 and Greek, until the atlas has grown.
+    std::vector<uint32_t> codepoints;
+    for (uint32_t c = 33; c < 127; ++c) codepoints.push_back(c);
+    for (uint32_t c = 0xC0; c < 0x180; ++c) codepoints.push_back(c);
+    for (uint32_t c : codepoints) {
+        const SdfFont::Glyph* g = font.Find(c);
+        if (!g || !g->hasBox) continue;
+        baked.push_back({c, *g, font.AtlasHeight(), texels(*g)});
+        if (font.AtlasHeight() > SdfFont::kStartAtlasHeight && baked.size() > 100) break;
+    }
+    ASSERT_GT(font.AtlasHeight(), SdfFont::kStartAtlasHeight);
+    EXPECT_EQ(font.AtlasAlpha().size(), size_t(SdfFont::AtlasWidth()) * size_t(font.AtlasHeight()));
+    for (const Baked& b : baked) {
+        const SdfFont::Glyph* g = font.Find(b.codepoint);
+        ASSERT_NE(g, nullptr);
+        EXPECT_FLOAT_EQ(g->uv0.y * float(font.AtlasHeight()), b.glyph.uv0.y * float(b.height)) << b.codepoint;
+        EXPECT_FLOAT_EQ(g->uv1.y * float(font.AtlasHeight()), b.glyph.uv1.y * float(b.height)) << b.codepoint;
+        EXPECT_EQ(texels(*g), b.texels) << b.codepoint;
     }
 }
 
