@@ -338,6 +338,17 @@ void UiSystem::CollectDraws(DrawList& out) {
         Layout();
     else
         _layoutFrame = _world.Clock().frameCount;
+    // Glyphs first, for every graphic that will draw: an atlas that grows while the draws are
+    // collected would leave the uvs of text drawn before it pointing at the old layout.
+    auto prepare = [](SceneObject& obj, const ObjectInfo& info, float alpha) {
+        const auto& comps = obj.Components();
+        if (alpha <= 0 || (info.graphics == 0 && comps.size() <= 32)) return;
+        for (size_t i = 0; i < comps.size(); ++i)
+            if (Component* comp = comps[i].get(); Is<UiGraphic>(info.graphics, i, comp) && Usable(comp))
+                static_cast<UiGraphic*>(comp)->PrepareDraw();
+    };
+    for (const Ref<Canvas>& c : _canvases)
+        if (Canvas* canvas = c.Get(); Usable(canvas)) Walk(canvas->Owner(), 1.0f, true, prepare);
     for (const Ref<Canvas>& c : _canvases) {
         Canvas* canvas = c.Get();
         if (!Usable(canvas)) continue;
