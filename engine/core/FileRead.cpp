@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -66,10 +67,11 @@ std::shared_ptr<const std::string> ReadSharedFile(const std::filesystem::path& f
     std::string key = (ec ? file : canonical).string();
     const auto size = std::filesystem::file_size(file, ec);
     key.push_back('|');
-    key += std::to_string(ec ? 0 : size);
+    key += std::to_string(ec ? 0ull : static_cast<unsigned long long>(size));
     const auto written = std::filesystem::last_write_time(file, ec);
     key.push_back('|');
-    key += std::to_string(ec ? 0 : written.time_since_epoch().count());
+    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(written.time_since_epoch());
+    key += std::to_string(ec ? 0ll : static_cast<long long>(nanoseconds.count()));
     std::lock_guard<std::mutex> lock(mutex);
     std::erase_if(held, [](const auto& entry) { return entry.second.expired(); });
     if (auto it = held.find(key); it != held.end())
