@@ -170,20 +170,25 @@ void GlesRenderer::Render(World& world, const DrawList& list) {
     _stampBatches.clear();
     _stampSlots.clear();
     const std::vector<DrawItem>& items = list.Items();
-    // Stamp slots as large as this frame's largest ball with something on it needs, before any
-    // is given out. A bare ball is one quad drawn apiece too: a larger one does not make every
-    // slot larger (the cannon's base, turned and drawn again each frame as it aims).
-    int slot = 0;
-    for (size_t i = 0; i + 1 < items.size(); ++i) {
-        const DrawItem &ball = items[i], &on = items[i + 1];
-        if (ball.kind == DrawKind::Circle && ball.size.x == ball.size.y && ball.size.x > 0 &&
-            (on.kind == DrawKind::Sprite || on.kind == DrawKind::Text) && on.space == ball.space &&
-            on.layer == ball.layer && on.order == ball.order)
-            slot = std::max(slot, GlesStampAtlas::SlotFor(ball.size.x * (ball.space == DrawSpace::World
-                                                                             ? worldProj.scale
-                                                                             : screenProj.scale)));
+    // Stamp slots as large as this frame's balls need, before any is given out: the many slots
+    // for the largest ball with something on it (the chain's), a few large ones for the
+    // largest of all (a bare ball larger than the chain's: the cannon's base, the hole).
+    int slot = 0, large = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const DrawItem& ball = items[i];
+        if (ball.kind != DrawKind::Circle || ball.size.x != ball.size.y || ball.size.x <= 0 || ball.texture ||
+            ball.color.a < 1)
+            continue;
+        const int side = GlesStampAtlas::SlotFor(
+            ball.size.x * (ball.space == DrawSpace::World ? worldProj.scale : screenProj.scale));
+        if (side > GlesStampAtlas::kMaxSlotSize) continue;
+        large = std::max(large, side);
+        const DrawItem* on = i + 1 < items.size() ? &items[i + 1] : nullptr;
+        if (on && (on->kind == DrawKind::Sprite || on->kind == DrawKind::Text) && on->space == ball.space &&
+            on->layer == ball.layer && on->order == ball.order)
+            slot = std::max(slot, side);
     }
-    _stamps.Fit(slot);
+    _stamps.Fit(slot, large);
     for (size_t i = 0; i < items.size(); ++i) {
         const DrawItem& item = items[i];
         if (item.space == DrawSpace::World && !camera) continue;
@@ -245,7 +250,7 @@ void GlesRenderer::BakeStamps() {
     glEnable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 0);
     for (int slot : _stampSlots) {
-        glScissor(_stamps.SlotX(slot), _stamps.SlotY(slot), _stamps.SlotSize(), _stamps.SlotSize());
+        glScissor(_stamps.SlotX(slot), _stamps.SlotY(slot), _stamps.SlotSize(slot), _stamps.SlotSize(slot));
         glClear(GL_COLOR_BUFFER_BIT);
     }
     glDisable(GL_SCISSOR_TEST);

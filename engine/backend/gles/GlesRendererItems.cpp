@@ -63,7 +63,7 @@ bool GlesRenderer::EmitStamp(const DrawList& list, size_t index, const Projectio
         return false;
     const float diameter = ball.size.x * proj.scale;
     const int reach = GlesStampAtlas::ReachFor(diameter);  // the stamp's half side, in pixels
-    if (diameter < 4 || GlesStampAtlas::SlotFor(diameter) > _stamps.SlotSize()) return false;
+    if (diameter < 4 || GlesStampAtlas::SlotFor(diameter) > _stamps.LargestSlot()) return false;
     // What lies on the ball: the sprites and text right after it, in its place in the sorting,
     // centred within it.
     const Vec2 centre = proj.Point(ball.position);
@@ -118,10 +118,10 @@ bool GlesRenderer::EmitStamp(const DrawList& list, size_t index, const Projectio
         }
     }
     bool fresh = false;
-    const int slot = _stamps.Find(key, _frame, fresh);
+    const int slot = _stamps.Find(key, GlesStampAtlas::SlotFor(diameter), _frame, fresh);
     if (slot < 0) return false;
-    const Vec2 middle{float(_stamps.SlotX(slot) + _stamps.SlotSize() / 2),
-                      float(_stamps.SlotY(slot) + _stamps.SlotSize() / 2)};
+    const Vec2 middle{float(_stamps.SlotX(slot) + _stamps.SlotSize(slot) / 2),
+                      float(_stamps.SlotY(slot) + _stamps.SlotSize(slot) / 2)};
     if (fresh) {
         // Drawn as the screen would, into the slot around its middle.
         std::swap(_vertices, _stampVertices);
