@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 namespace eng {
 
@@ -52,6 +55,31 @@ bool ReadRegularFile(const std::filesystem::path& file, std::string& out, std::s
     ::close(fd);
     if (!ok) out.clear();
     return ok;
+}
+
+std::shared_ptr<const std::string> ReadSharedFile(const std::filesystem::path& file, std::string& error,
+                                                  std::uintmax_t maxBytes) {
+    static std::mutex mutex;
+    static std::map<std::string, std::weak_ptr<const std::string>> held;
+    // The same file as it stands now: a file changed since is read afresh.
+    std::error_code ec;
+    std::filesystem::path canonical = std::filesystem::weakly_canonical(file, ec);
+    std::string key = (ec ? file : canonical).string();
+    const auto size = std::filesystem::file_size(file, ec);
+    key.push_back('|');
+    key += std::to_string(ec ? 0ull : static_cast<unsigned long long>(size));
+    const auto written = std::filesystem::last_write_time(file, ec);
+    key.push_back('|');
+    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(written.time_since_epoch());
+    key += std::to_string(ec ? 0ll : static_cast<long long>(nanoseconds.count()));
+    std::lock_guard<std::mutex> lock(mutex);
+    std::erase_if(held, [](const auto& entry) { return entry.second.expired(); });
+    if (auto it = held.find(key); it != held.end())
+        if (auto bytes = it->second.lock(); bytes && bytes->size() <= maxBytes) return bytes;
+    auto bytes = std::make_shared<std::string>();
+    if (!ReadRegularFile(file, *bytes, error, maxBytes)) return nullptr;
+    held[key] = bytes;
+    return bytes;
 }
 
 }  // namespace eng

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace eng {
@@ -19,5 +20,11 @@ inline constexpr std::uintmax_t kMaxBinaryFileBytes = 64u << 20;  // fonts, soun
 // is missing, not a regular file, larger than `maxBytes` or fails to read.
 bool ReadRegularFile(const std::filesystem::path& file, std::string& out, std::string& error,
                      std::uintmax_t maxBytes = kMaxTextFileBytes);
+
+// The same, for a file several parts read whole and keep (a font's file, read by the text of
+// the interface and by the renderer's): while one reader holds the bytes, another reading the
+// same path gets those bytes instead of a second copy. Null, with `error` set, on failure.
+std::shared_ptr<const std::string> ReadSharedFile(const std::filesystem::path& file, std::string& error,
+                                                  std::uintmax_t maxBytes = kMaxBinaryFileBytes);
 
 }  // namespace eng

@@ -44,8 +44,12 @@ struct Texture {
     uint32_t revision = 0;
     // The magenta and white stand-in for a file that could not be read.
     bool isFallback = false;
-    // Set while the image is still to be painted (TextureLibrary::AddPaintedOnUse).
+    // Paints the image of a picture painted on use (TextureLibrary::AddPaintedOnUse,
+    // AddRepaintable); kept, so that once its pixels have been let go (ReleasePixels) the next
+    // look-up paints them again.
     std::function<Image()> paint;
+    // Painting it again costs next to nothing (a glyph atlas's copy of its glyphs).
+    bool cheapToPaint = false;
     // Made finer than the screen's pixels and smooth from texel to texel: the texel nearest a
     // pixel stands for its neighbours, so a GL may read just that one.
     bool fine = false;

@@ -67,8 +67,19 @@ TextureId TextureLibrary::Get(std::string_view name) const {
 const Texture* TextureLibrary::Lookup(TextureId id) const {
     if (!id || id.value > _textures.size()) return nullptr;
     Texture& t = _textures[id.value - 1];
-    if (t.paint) PaintNow(t);
+    if (t.paint && t.image.pixels.empty()) PaintNow(t);
     return &t;
+}
+
+const Texture* TextureLibrary::Peek(TextureId id) const {
+    if (!id || id.value > _textures.size()) return nullptr;
+    return &_textures[id.value - 1];
+}
+
+void TextureLibrary::ReleasePixels(TextureId id) const {
+    if (!id || id.value > _textures.size()) return;
+    Texture& t = _textures[id.value - 1];
+    if (t.paint) std::vector<uint8_t>().swap(t.image.pixels);
 }
 
 namespace {
@@ -81,11 +92,12 @@ void WarnUnusable(std::string_view name, const Image& image) {
 }  // namespace
 
 void TextureLibrary::PaintNow(Texture& t) {
-    Image image = std::exchange(t.paint, nullptr)();
+    Image image = t.paint();
     if (image.Valid()) {
         t.image = std::move(image);
         return;
     }
+    t.paint = nullptr;
     WarnUnusable(t.name, image);
     t.image = MakeFallbackImage();
     t.wrap = TextureWrap::Repeat;
@@ -96,6 +108,17 @@ TextureId TextureLibrary::AddPaintedOnUse(std::string_view name, std::function<I
                                           TextureWrap wrap) {
     TextureId id = Put(name, Image{}, wrap, false);
     _textures[id.value - 1].paint = std::move(paint);
+    return id;
+}
+
+TextureId TextureLibrary::AddRepaintable(std::string_view name, int width, int height,
+                                         std::function<Image()> paint, TextureWrap wrap) {
+    TextureId id = Put(name, Image{}, wrap, false);
+    Texture& t = _textures[id.value - 1];
+    t.image.width = width;
+    t.image.height = height;
+    t.paint = std::move(paint);
+    t.cheapToPaint = true;
     return id;
 }
 
@@ -110,6 +133,7 @@ TextureId TextureLibrary::Put(std::string_view name, Image image, TextureWrap wr
     t.wrap = wrap;
     t.isFallback = isFallback;
     t.paint = nullptr;
+    t.cheapToPaint = false;
     t.fine = false;
     ++t.revision;
     return id;

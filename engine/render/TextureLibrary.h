@@ -57,9 +57,19 @@ public:
                   bool fine = false);
     // The same for a picture painted only when it is first looked up (drawn, mostly), so that
     // one nobody shows costs neither the painting nor the memory. `paint` must not depend on
-    // when it runs; an invalid image it returns is refused as Add refuses it.
+    // when it runs (a look-up after ReleasePixels runs it again); an invalid image it returns
+    // is refused as Add refuses it.
     TextureId AddPaintedOnUse(std::string_view name, std::function<Image()> paint,
                               TextureWrap wrap = TextureWrap::Clamp);
+    // The same for a picture painted again at next to no cost (a glyph atlas, copied from the
+    // glyphs it holds), which a renderer that keeps its own copy may let go at any time. Size
+    // it `width` × `height`, as `paint` will: the size is known without painting.
+    TextureId AddRepaintable(std::string_view name, int width, int height, std::function<Image()> paint,
+                             TextureWrap wrap = TextureWrap::Clamp);
+    // Lets the pixels of a picture painted on use go, keeping its size; nothing for others.
+    void ReleasePixels(TextureId id) const;
+    // The entry of an id as it stands, painting nothing (its image may be empty).
+    const Texture* Peek(TextureId id) const;
     // Reads a PNG/JPEG/BMP/TGA file into `name`; on failure logs the path and the reason and
     // the name shows the fallback.
     TextureId Load(std::string_view name, const std::filesystem::path& file,

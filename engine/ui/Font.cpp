@@ -5,6 +5,8 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <string>
 
 // Static, so that other users of the library (the debug panel's) link their own full copy.
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -185,7 +187,7 @@ Image FontAtlas::GetImage() const {
 // Font.
 
 struct Font::Impl {
-    std::vector<unsigned char> data;
+    std::shared_ptr<const std::string> data;  // shared with other readers of the file
     stbtt_fontinfo info{};
     int ascent = 0, descent = 0, lineGap = 0;
     int asciiGlyph[128];
@@ -202,15 +204,16 @@ Font& Font::Get(FontStyle style) {
 
 Font::Font(const std::filesystem::path& file) : _name(file.filename().string()) {
     auto impl = std::make_unique<Impl>();
-    std::string bytes, why;
-    if (!ReadRegularFile(file, bytes, why, kMaxBinaryFileBytes)) {
+    std::string why;
+    impl->data = ReadSharedFile(file, why, kMaxBinaryFileBytes);
+    if (!impl->data) {
         Log::Error("Font: cannot open " + file.string() + " (it " + why +
                    "); text is laid out with a fallback metric");
         return;
     }
-    impl->data.assign(bytes.begin(), bytes.end());
-    int offset = impl->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(impl->data.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(&impl->info, impl->data.data(), offset)) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(impl->data->data());
+    int offset = impl->data->empty() ? -1 : stbtt_GetFontOffsetForIndex(bytes, 0);
+    if (offset < 0 || !stbtt_InitFont(&impl->info, bytes, offset)) {
         Log::Error("Font: " + file.string() +
                    " is not a TrueType font; text is laid out with a fallback metric");
         return;

@@ -66,7 +66,7 @@ struct TextBlock {
 // alpha: kOnEdge on the edge, kOnEdge / kDistanceReach more per pixel inward.
 class FontAtlas {
 public:
-    static constexpr int kStartSize = 256;
+    static constexpr int kStartSize = 128;
     static constexpr int kMaxSize = 4096;
     static constexpr int kDistanceReach = kGlyphFieldReach;
     static constexpr int kOnEdge = kGlyphFieldEdge;

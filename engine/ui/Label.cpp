@@ -128,6 +128,10 @@ const TextBlock& Label::Block() {
     return _block;
 }
 
+void Label::PrepareDraw() {
+    if (!_text.empty()) Refresh();
+}
+
 void Label::CollectDraws(const UiDrawContext& ctx) {
     if (_text.empty()) return;
     Refresh();

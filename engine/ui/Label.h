@@ -68,6 +68,7 @@ public:
     Vec2 BlockOrigin();
     const TextBlock& Block();
 
+    void PrepareDraw() override;
     void CollectDraws(const UiDrawContext& ctx) override;
 
 private:

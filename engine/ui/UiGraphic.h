@@ -38,6 +38,10 @@ public:
 
     UiRect& Rect() const;
 
+    // Brings up to date, before any draw of the frame is collected, what the draw will read
+    // that may change what others drew (a label's glyphs: a new one can grow the atlas that
+    // earlier labels' uvs point into).
+    virtual void PrepareDraw() {}
     virtual void CollectDraws(const UiDrawContext& ctx) = 0;
 
     void OnCreated() override;

@@ -36,7 +36,10 @@ void UiImage::SetFillAmount(float amount) {
 UiBox UiImage::DrawRect() const {
     UiBox r = Rect().LocalRect();
     if (!_preserveAspect || !_texture) return r;
-    const eng::Texture* tex = GetWorld().System<TextureLibrary>().Lookup(_texture);
+    // Its size without painting it again once a renderer has let its pixels go.
+    const TextureLibrary& library = GetWorld().System<TextureLibrary>();
+    const eng::Texture* tex = library.Peek(_texture);
+    if (tex && tex->image.width <= 0) tex = library.Lookup(_texture);
     if (!tex || tex->image.width <= 0 || tex->image.height <= 0 || r.Width() <= 0 || r.Height() <= 0)
         return r;
     float aspect = float(tex->image.width) / float(tex->image.height);

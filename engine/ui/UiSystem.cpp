@@ -314,15 +314,21 @@ void UiSystem::OnFingerUp(const Finger& f) {
 }
 
 TextureId UiSystem::AtlasTexture(FontAtlas& atlas) {
+    // Painted from the atlas when a renderer uploads it, which may then let the pixels go:
+    // the atlas keeps its glyphs a byte a texel, the GL its own copy.
+    auto add = [&] {
+        return _world.System<TextureLibrary>().AddRepaintable(atlas.Name(), atlas.Width(), atlas.Height(),
+                                                              [&atlas] { return atlas.GetImage(); });
+    };
     for (AtlasUpload& u : _atlases)
         if (u.atlas == &atlas) {
             if (u.revision != atlas.Revision()) {
-                u.texture = _world.System<TextureLibrary>().Add(atlas.Name(), atlas.GetImage());
+                u.texture = add();
                 u.revision = atlas.Revision();
             }
             return u.texture;
         }
-    TextureId id = _world.System<TextureLibrary>().Add(atlas.Name(), atlas.GetImage());
+    TextureId id = add();
     _atlases.push_back({&atlas, atlas.Revision(), id});
     return id;
 }
@@ -332,6 +338,17 @@ void UiSystem::CollectDraws(DrawList& out) {
         Layout();
     else
         _layoutFrame = _world.Clock().frameCount;
+    // Glyphs first, for every graphic that will draw: an atlas that grows while the draws are
+    // collected would leave the uvs of text drawn before it pointing at the old layout.
+    auto prepare = [](SceneObject& obj, const ObjectInfo& info, float alpha) {
+        const auto& comps = obj.Components();
+        if (alpha <= 0 || (info.graphics == 0 && comps.size() <= 32)) return;
+        for (size_t i = 0; i < comps.size(); ++i)
+            if (Component* comp = comps[i].get(); Is<UiGraphic>(info.graphics, i, comp) && Usable(comp))
+                static_cast<UiGraphic*>(comp)->PrepareDraw();
+    };
+    for (const Ref<Canvas>& c : _canvases)
+        if (Canvas* canvas = c.Get(); Usable(canvas)) Walk(canvas->Owner(), 1.0f, true, prepare);
     for (const Ref<Canvas>& c : _canvases) {
         Canvas* canvas = c.Get();
         if (!Usable(canvas)) continue;

@@ -345,14 +345,15 @@ std::shared_ptr<GameContent> LoadGameContent(const fs::path& contentDir) {
 
 std::optional<eng::ObjectTemplate> MakeTrackTemplate(const std::string& name,
                                                      const std::vector<eng::Vec3>& points) {
-    auto path = eng::TrackPath::FromPoints(points);
-    if (!path) {
+    if (!eng::TrackPath::FromPoints(points)) {
         eng::Log::Error("track \"" + name + "\" does not make a path");
         return std::nullopt;
     }
-    auto shared = std::make_shared<const eng::TrackPath>(std::move(*path));
+    // The path is sampled again for each level that is built on it, not kept for every track
+    // from the start: it is the same path each time, and most runs play a few tracks.
     return eng::ObjectTemplate{
-        "Track " + name, [shared](eng::SceneObject& root) {
+        "Track " + name, [points](eng::SceneObject& root) {
+            const auto shared = eng::TrackPath::FromPoints(points);
             eng::World& world = root.GetWorld();
             auto& textures = world.System<eng::TextureLibrary>();
             eng::SceneObject& pathObj = Child(world, root, "Path");

@@ -93,7 +93,7 @@ float GlesRenderer::ClippedArea(const Vec2 (&quad)[4], float w, float h) {
 }
 
 uint32_t GlesRenderer::TextureRevision(TextureId id) const {
-    const eng::Texture* t = id && _library ? _library->Lookup(id) : nullptr;
+    const eng::Texture* t = id && _library ? _library->Peek(id) : nullptr;
     return t ? t->revision : 0;
 }
 
@@ -146,7 +146,7 @@ bool GlesRenderer::Init(const std::filesystem::path& fontFile, std::string& erro
     if (font.empty())
         Log::Warning("Renderer: no font file found; text is not drawn");
     else if (_font.Load(font)) {
-        GlesTextureCache::UploadAlpha(_fontTexture, SdfFont::AtlasWidth(), SdfFont::AtlasHeight(),
+        GlesTextureCache::UploadAlpha(_fontTexture, SdfFont::AtlasWidth(), _font.AtlasHeight(),
                                       _font.AtlasAlpha().data());
         _fontRevision = _font.Revision();
     }
@@ -209,6 +209,25 @@ void GlesRenderer::Render(World& world, const DrawList& list) {
     _stampBatches.clear();
     _stampSlots.clear();
     const std::vector<DrawItem>& items = list.Items();
+    // Stamp slots as large as this frame's balls need, before any is given out: the many slots
+    // for the largest ball with something on it (the chain's), a few large ones for the
+    // largest of all (a bare ball larger than the chain's: the cannon's base, the hole).
+    int slot = 0, large = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const DrawItem& ball = items[i];
+        if (ball.kind != DrawKind::Circle || ball.size.x != ball.size.y || ball.size.x <= 0 || ball.texture ||
+            ball.color.a < 1)
+            continue;
+        const int side = GlesStampAtlas::SlotFor(
+            ball.size.x * (ball.space == DrawSpace::World ? worldProj.scale : screenProj.scale));
+        if (side > GlesStampAtlas::kMaxSlotSize) continue;
+        large = std::max(large, side);
+        const DrawItem* on = i + 1 < items.size() ? &items[i + 1] : nullptr;
+        if (on && (on->kind == DrawKind::Sprite || on->kind == DrawKind::Text) && on->space == ball.space &&
+            on->layer == ball.layer && on->order == ball.order)
+            slot = std::max(slot, side);
+    }
+    _stamps.Fit(slot, large);
     auto emit = [&](size_t from, size_t to) {
         for (size_t i = from; i < to; ++i) {
             const DrawItem& item = items[i];
@@ -488,19 +507,18 @@ void GlesRenderer::Use(ShadeMode mode, GLuint texture, bool blend, bool shrink, 
 
 void GlesRenderer::BakeStamps() {
     glBindFramebuffer(GL_FRAMEBUFFER, _stamps.Framebuffer());
-    glViewport(0, 0, GlesStampAtlas::kSide, GlesStampAtlas::kSide);
+    glViewport(0, 0, _stamps.Width(), _stamps.Height());
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 0);
     for (int slot : _stampSlots) {
-        glScissor(GlesStampAtlas::SlotX(slot), GlesStampAtlas::SlotY(slot), GlesStampAtlas::kSlotSize,
-                  GlesStampAtlas::kSlotSize);
+        glScissor(_stamps.SlotX(slot), _stamps.SlotY(slot), _stamps.SlotSize(slot), _stamps.SlotSize(slot));
         glClear(GL_COLOR_BUFFER_BIT);
     }
     glDisable(GL_SCISSOR_TEST);
     // Drawn over clear texels, the blending leaves colours premultiplied by their alpha.
-    Flush(_stampVertices, _stampBatches, GlesStampAtlas::kSide, GlesStampAtlas::kSide);
+    Flush(_stampVertices, _stampBatches, _stamps.Width(), _stamps.Height());
 }
 
 void GlesRenderer::SetShrinking(GLuint texture, bool shrink) {
@@ -540,7 +558,7 @@ void GlesRenderer::Flush(const std::vector<BatchVertex>& vertices, const std::ve
                          int width, int height, bool flipY) {
     if (batches.empty()) return;
     if (_fontTexture && _font.Revision() != _fontRevision) {
-        GlesTextureCache::UploadAlpha(_fontTexture, SdfFont::AtlasWidth(), SdfFont::AtlasHeight(),
+        GlesTextureCache::UploadAlpha(_fontTexture, SdfFont::AtlasWidth(), _font.AtlasHeight(),
                                       _font.AtlasAlpha().data());
         _fontRevision = _font.Revision();
     }

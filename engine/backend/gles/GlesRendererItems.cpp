@@ -62,8 +62,8 @@ bool GlesRenderer::EmitStamp(const DrawList& list, size_t index, const Projectio
     if (!_stamps.TextureId() || ball.texture || color.a < 1 || ball.size.x != ball.size.y || ball.size.x <= 0)
         return false;
     const float diameter = ball.size.x * proj.scale;
-    const int reach = int(std::ceil(diameter * 0.5f)) + 1;  // the stamp's half side, in pixels
-    if (diameter < 4 || 2 * reach > GlesStampAtlas::kSlotSize - 2) return false;
+    const int reach = GlesStampAtlas::ReachFor(diameter);  // the stamp's half side, in pixels
+    if (diameter < 4 || GlesStampAtlas::SlotFor(diameter) > _stamps.LargestSlot()) return false;
     // What lies on the ball: the sprites and text right after it, in its place in the sorting,
     // centred within it.
     const Vec2 centre = proj.Point(ball.position);
@@ -118,10 +118,10 @@ bool GlesRenderer::EmitStamp(const DrawList& list, size_t index, const Projectio
         }
     }
     bool fresh = false;
-    const int slot = _stamps.Find(key, _frame, fresh);
+    const int slot = _stamps.Find(key, GlesStampAtlas::SlotFor(diameter), _frame, fresh);
     if (slot < 0) return false;
-    const Vec2 middle{float(GlesStampAtlas::SlotX(slot) + GlesStampAtlas::kSlotSize / 2),
-                      float(GlesStampAtlas::SlotY(slot) + GlesStampAtlas::kSlotSize / 2)};
+    const Vec2 middle{float(_stamps.SlotX(slot) + _stamps.SlotSize(slot) / 2),
+                      float(_stamps.SlotY(slot) + _stamps.SlotSize(slot) / 2)};
     if (fresh) {
         // Drawn as the screen would, into the slot around its middle.
         std::swap(_vertices, _stampVertices);
@@ -156,10 +156,10 @@ bool GlesRenderer::EmitStamp(const DrawList& list, size_t index, const Projectio
         _stampSlots.push_back(slot);
     }
     Use(ShadeMode::Textured, _stamps.TextureId(), true, false, true, true);
-    const float r = float(reach), side = float(GlesStampAtlas::kSide);
+    const float r = float(reach), width = float(_stamps.Width()), height = float(_stamps.Height());
     auto vertex = [&](float sx, float sy) {
         return Vertex({centre.x + sx * r, centre.y + sy * r},
-                      {(middle.x + sx * r) / side, (middle.y + sy * r) / side}, Rgba::White(), 0, 0, 0);
+                      {(middle.x + sx * r) / width, (middle.y + sy * r) / height}, Rgba::White(), 0, 0, 0);
     };
     AddQuad(vertex(-1, -1), vertex(1, -1), vertex(1, 1), vertex(-1, 1), int(ShadeMode::Ball));
     taken = end - index - 1;

@@ -40,7 +40,7 @@ bool GlesStampAtlas::Init() {
 bool GlesStampAtlas::MakeTarget(GLenum format) {
     glGenTextures(1, &_texture);
     glBindTexture(GL_TEXTURE_2D, _texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), kSide, kSide, 0, format, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), Width(), Height(), 0, format, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     // Stamps are drawn texel for pixel: the nearest texel is the picture, at half the cost of
@@ -57,20 +57,53 @@ bool GlesStampAtlas::MakeTarget(GLenum format) {
         glDeleteTextures(1, &_texture);
         _framebuffer = _texture = 0;
     }
+    _format = ok ? format : 0;
     return ok;
 }
 
-int GlesStampAtlas::Find(const std::string& key, uint64_t frame, bool& fresh) {
+bool GlesStampAtlas::Fit(int slot, int large) {
+    if (!_framebuffer) return false;
+    auto fitted = [](int side) {
+        return std::min(kMaxSlotSize, (side + kSlotStep - 1) / kSlotStep * kSlotStep);
+    };
+    const int slotSize = std::max(_slotSize, fitted(slot));
+    int largeSize = std::max(_largeSize, fitted(large));
+    if (largeSize <= slotSize) largeSize = 0;
+    if (slotSize == _slotSize && largeSize == _largeSize) return true;
+    const GLenum format = _format;
+    const int was = _slotSize, wasLarge = _largeSize, wasCount = _largeCount;
+    glDeleteFramebuffers(1, &_framebuffer);
+    glDeleteTextures(1, &_texture);
+    _framebuffer = _texture = 0;
+    _slots = {};
+    _slotSize = slotSize;
+    _largeSize = largeSize;
+    _largeCount = largeSize ? std::min(kMaxLargeSlots, Width() / largeSize) : 0;
+    if (MakeTarget(format)) return true;
+    // Refused: the errors it left are this attempt's; the smaller slots serve on.
+    while (glGetError() != GL_NO_ERROR) continue;
+    _slotSize = was;
+    _largeSize = wasLarge;
+    _largeCount = wasCount;
+    MakeTarget(format);
+    return false;
+}
+
+int GlesStampAtlas::Find(const std::string& key, int side, uint64_t frame, bool& fresh) {
     fresh = false;
-    if (!_framebuffer) return -1;
+    if (!_framebuffer || side > LargestSlot()) return -1;
+    // A stamp goes to the smallest slots that hold it.
+    const bool large = side > _slotSize;
+    const auto begin = _slots.begin() + (large ? kColumns * kRows : 0);
+    const auto end = large ? begin + _largeCount : _slots.begin() + kColumns * kRows;
     const uint64_t hash = Hash(key);
-    for (Slot& s : _slots)
-        if (s.filled && s.hash == hash && s.key == key) {
-            s.used = frame;
-            return int(&s - _slots.data());
+    for (auto s = begin; s != end; ++s)
+        if (s->filled && s->hash == hash && s->key == key) {
+            s->used = frame;
+            return int(s - _slots.begin());
         }
-    Slot& oldest = *std::min_element(_slots.begin(), _slots.end(),
-                                     [](const Slot& a, const Slot& b) { return a.used < b.used; });
+    Slot& oldest =
+        *std::min_element(begin, end, [](const Slot& a, const Slot& b) { return a.used < b.used; });
     if (oldest.filled && oldest.used == frame) return -1;
     oldest.key = key;
     oldest.hash = hash;

@@ -136,15 +136,25 @@ void GlesTextureCache::UploadLevels(const Image& base) {
 void GlesTextureCache::MakeLevels(GLuint id) {
     for (Entry& e : _entries) {
         GlesTexture& g = e.texture;
-        if (g.id != id || !g.mipmapped || e.levelsMade || !g.image) continue;
+        if (g.id != id || !g.mipmapped || e.levelsMade) continue;
+        // A picture whose pixels were let go is painted again for its levels.
+        const TextureId libraryId{uint32_t(&e - _entries.data() + 1)};
+        const Image* image = g.image;
+        if (!image && _library) {
+            const Texture* t = _library->Lookup(libraryId);
+            if (t && t->image.Valid() && t->image.width == g.width && t->image.height == g.height)
+                image = &t->image;
+        }
+        if (!image) return;
         glBindTexture(GL_TEXTURE_2D, id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        if (IsPowerOfTwo(g.image->width) && IsPowerOfTwo(g.image->height))
-            UploadLevels(*g.image);
+        if (IsPowerOfTwo(image->width) && IsPowerOfTwo(image->height))
+            UploadLevels(*image);
         else  // uploaded resampled to powers of two (a repeating picture)
             UploadLevels(
-                ResampleRepeating(*g.image, NextPowerOfTwo(g.image->width), NextPowerOfTwo(g.image->height)));
+                ResampleRepeating(*image, NextPowerOfTwo(image->width), NextPowerOfTwo(image->height)));
         e.levelsMade = true;
+        if (!g.image) _library->ReleasePixels(libraryId);
         return;
     }
 }
@@ -154,8 +164,9 @@ void GlesTextureCache::UploadAlpha(GLuint& texture, int width, int height, const
     if (fresh) glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Sized afresh each time: the atlas may have grown.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     if (fresh) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -181,13 +192,17 @@ const GlesTexture* GlesTextureCache::Get(const TextureLibrary* library, TextureI
         _entries.clear();
         _library = library;
     }
-    const Texture* t = library->Lookup(id);
-    if (!t || !t->image.Valid()) return nullptr;
+    // Looked at without painting first: a picture whose pixels were let go is
+    // painted again only when its copy here is out of date.
+    const Texture* t = library->Peek(id);
+    if (!t) return nullptr;
     if (_entries.size() < id.value) _entries.resize(id.value);
     Entry& e = _entries[id.value - 1];
     GlesTexture& g = e.texture;
     if (!g.id || e.revision != t->revision || g.width != t->image.width || g.height != t->image.height ||
         e.name != t->name) {
+        t = library->Lookup(id);
+        if (!t->image.Valid()) return nullptr;
         // The mipmaps wait for the first draw that shrinks it (MakeLevels): most library
         // pictures (text atlases, panels) are never drawn smaller than they are.
         Upload(g.id, t->image, t->wrap, false, t->fine);
@@ -200,8 +215,12 @@ const GlesTexture* GlesTextureCache::Get(const TextureLibrary* library, TextureI
         g.height = t->image.height;
         e.name = t->name;
         Survey(t->image, g);
+        // The GL holds it now. Kept: the rows of a picture drawn as bands (it changes along v
+        // only), and a picture costly to paint again that may yet need its mipmaps.
+        if (t->paint && !g.columnsAlike && (t->cheapToPaint || !g.mipmapped)) library->ReleasePixels(id);
     }
-    g.image = &t->image;
+    if (!t->image.Valid() && !t->paint) return nullptr;
+    g.image = t->image.Valid() ? &t->image : nullptr;
     return &g;
 }
 

@@ -36,7 +36,9 @@ struct GlesTexture {
     // For columnsAlike: the rows between which the colour runs straight (within a step of
     // 8-bit colour), first and last row included.
     std::vector<int> bendRows;
-    const Image* image = nullptr;  // the library's picture, valid until it changes
+    // The library's picture, valid until it changes; null once a picture painted on use has let
+    // its pixels go (the GL holds them).
+    const Image* image = nullptr;
 };
 
 class GlesTextureCache {
@@ -56,8 +58,9 @@ public:
     static bool Upload(GLuint& texture, const Image& image, TextureWrap wrap, bool mipmaps,
                        bool fine = false);
     // Uploads one byte a texel (the distance-field font) as the alpha of white RGBA texels,
-    // filtered, clamped, no mipmaps. The caller keeps a quarter of the bytes; the GL keeps
-    // RGBA, which a software GL samples much faster than an alpha-only texture.
+    // filtered, clamped, no mipmaps, at the given size (which may differ from the last). The caller keeps a
+    // quarter of the bytes; the GL keeps RGBA, which a software GL samples much faster than an alpha-only
+    // texture.
     static void UploadAlpha(GLuint& texture, int width, int height, const uint8_t* alpha);
     // Uploads the mipmaps of the library texture uploaded as `id` if it can have them and has
     // not got them yet, binding it to the active unit then. Nothing for other textures.

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <memory>
+#include <string>
 
 #include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
@@ -19,14 +21,13 @@ namespace eng {
 
 namespace {
 constexpr int kAtlasWidth = SdfFont::AtlasWidth();
-constexpr int kAtlasHeight = SdfFont::AtlasHeight();
 constexpr uint32_t kFirstAscii = 32, kLastAscii = 126;
 constexpr int kAsciiCount = int(kLastAscii - kFirstAscii + 1);
 constexpr uint32_t kReplacement = 0xFFFD;
 }  // namespace
 
 struct SdfFont::FontData {
-    std::vector<unsigned char> bytes;
+    std::shared_ptr<const std::string> bytes;  // shared with other readers of the file
     stbtt_fontinfo info{};
 };
 
@@ -51,14 +52,15 @@ bool SdfFont::Load(const std::filesystem::path& file) {
     _glyphs.clear();
     _missing.clear();
     auto data = std::make_unique<FontData>();
-    std::string bytes, why;
-    if (!ReadRegularFile(file, bytes, why, kMaxBinaryFileBytes)) {
+    std::string why;
+    data->bytes = ReadSharedFile(file, why, kMaxBinaryFileBytes);
+    if (!data->bytes) {
         Log::Warning("Font: cannot open " + file.string() + " (it " + why + "); text is not drawn");
         return false;
     }
-    data->bytes.assign(bytes.begin(), bytes.end());
-    int offset = data->bytes.empty() ? -1 : stbtt_GetFontOffsetForIndex(data->bytes.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(&data->info, data->bytes.data(), offset)) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data->bytes->data());
+    int offset = data->bytes->empty() ? -1 : stbtt_GetFontOffsetForIndex(bytes, 0);
+    if (offset < 0 || !stbtt_InitFont(&data->info, bytes, offset)) {
         Log::Warning("Font: " + file.string() + " is not a TrueType font; text is not drawn");
         return false;
     }
@@ -73,7 +75,8 @@ bool SdfFont::Load(const std::filesystem::path& file) {
     _capHeight =
         stbtt_GetCodepointBox(&_font->info, 'H', &x0, &y0, &x1, &y1) ? float(y1) * _scale : _ascent * 0.7f;
 
-    _atlas.assign(size_t(kAtlasWidth) * kAtlasHeight, 0);
+    _atlasHeight = kStartAtlasHeight;
+    _atlas.assign(size_t(kAtlasWidth) * size_t(_atlasHeight), 0);
     _penX = 1;
     _penY = 1;
     _rowHeight = 0;
@@ -82,7 +85,7 @@ bool SdfFont::Load(const std::filesystem::path& file) {
     Place(4, 4, wx, wy);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x) _atlas[size_t(wy + y) * kAtlasWidth + size_t(wx + x)] = 255;
-    _whiteUv = {(float(wx) + 2) / kAtlasWidth, (float(wy) + 2) / kAtlasHeight};
+    _whiteUv = {(float(wx) + 2) / kAtlasWidth, (float(wy) + 2) / float(_atlasHeight)};
 
     // Glyphs are baked when first met (Find): baking all of ASCII here took most of the
     // renderer's start-up.
@@ -98,7 +101,19 @@ bool SdfFont::Place(int w, int h, int& x, int& y) {
         _penY += _rowHeight + 1;
         _rowHeight = 0;
     }
-    if (_penY + h + 1 > kAtlasHeight) return false;
+    while (_penY + h + 1 > _atlasHeight) {
+        if (_atlasHeight >= kMaxAtlasHeight) return false;
+        // Rows count from the bottom: the new rows go on top and every texel stays put.
+        const float shrink = float(_atlasHeight) / float(_atlasHeight * 2);
+        _atlasHeight *= 2;
+        _atlas.resize(size_t(kAtlasWidth) * size_t(_atlasHeight), 0);
+        for (auto& [codepoint, g] : _glyphs) {
+            g.uv0.y *= shrink;
+            g.uv1.y *= shrink;
+        }
+        _whiteUv.y *= shrink;
+        ++_revision;
+    }
     x = _penX;
     y = _penY;
     _penX += w + 1;
@@ -134,8 +149,8 @@ bool SdfFont::Bake(uint32_t codepoint) {
         g.top = float(-yoff);
         g.width = float(w);
         g.height = float(h);
-        g.uv0 = {float(ax) / float(kAtlasWidth), float(ay) / float(kAtlasHeight)};
-        g.uv1 = {float(ax + w) / float(kAtlasWidth), float(ay + h) / float(kAtlasHeight)};
+        g.uv0 = {float(ax) / float(kAtlasWidth), float(ay) / float(_atlasHeight)};
+        g.uv1 = {float(ax + w) / float(kAtlasWidth), float(ay + h) / float(_atlasHeight)};
     }
     _glyphs[codepoint] = g;
     ++_revision;

@@ -56,10 +56,15 @@ public:
     // Width of one line of UTF-8 text, in bake pixels.
     float Measure(std::string_view line);
 
-    // The atlas, bottom row first, AtlasWidth() x AtlasHeight() bytes.
+    // The atlas, bottom row first, AtlasWidth() x AtlasHeight() bytes. It starts with room for
+    // about the printable ASCII (a game shows some 35 characters) and grows upwards, by
+    // doubling, should more come (glyphs keep their texels; their uvs change and the revision
+    // rises).
     const std::vector<uint8_t>& AtlasAlpha() const { return _atlas; }
     static constexpr int AtlasWidth() { return 1024; }
-    static constexpr int AtlasHeight() { return 512; }
+    int AtlasHeight() const { return _atlasHeight; }
+    static constexpr int kStartAtlasHeight = 256;
+    static constexpr int kMaxAtlasHeight = 512;
     uint32_t Revision() const { return _revision; }
     Vec2 WhiteUv() const { return _whiteUv; }
     // Distance-field alpha change per bake pixel, 0..1 units.
@@ -78,6 +83,7 @@ private:
     std::vector<uint32_t> _missing;  // code points the font cannot show, tried once
     mutable std::vector<float> _asciiKerning;
     std::vector<uint8_t> _atlas;
+    int _atlasHeight = kStartAtlasHeight;
     uint32_t _revision = 0;
     Vec2 _whiteUv;
     int _penX = 1, _penY = 1, _rowHeight = 0;

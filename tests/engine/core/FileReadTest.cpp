@@ -47,5 +47,35 @@ TEST(ReadRegularFile, ReadsOnlyRegularFilesUpToTheirBound) {
     fs::remove_all(dir);
 }
 
+// Two fonts of one file kept two copies of its bytes; a file changed in between must not
+// answer with the old bytes, and a failed read is refused as ReadRegularFile refuses it.
+TEST(ReadSharedFile, ReadersOfOneFileShareItsBytesWhileTheyHoldThem) {
+    const fs::path dir = fs::temp_directory_path() / ("bt_fileshare_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "font.ttf") << "first";
+    std::string error;
+    auto a = ReadSharedFile(dir / "font.ttf", error);
+    auto b = ReadSharedFile(dir / ".." / dir.filename() / "font.ttf", error);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a.get(), b.get());
+    EXPECT_EQ(*a, "first");
+    std::ofstream(dir / "font.ttf") << "second, longer";
+    auto c = ReadSharedFile(dir / "font.ttf", error);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(*c, "second, longer");
+    EXPECT_EQ(*a, "first");
+    EXPECT_EQ(ReadSharedFile(dir / "missing.ttf", error), nullptr);
+    EXPECT_EQ(error, "cannot be opened: No such file or directory");
+    EXPECT_EQ(ReadSharedFile(dir / "font.ttf", error, 4), nullptr) << "held bytes keep to the bound too";
+    EXPECT_EQ(error, "is too large (14 bytes; at most 4)");
+    c.reset();
+    auto d = ReadSharedFile(dir / "font.ttf", error);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(*d, "second, longer");
+    EXPECT_NE(d.get(), a.get());
+    fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace eng

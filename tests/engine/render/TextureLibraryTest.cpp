@@ -98,6 +98,49 @@ TEST_F(TextureLibraryTest, APicturePaintedOnUseIsPaintedOnceAtItsFirstLookup) {
     EXPECT_FALSE(lib.Lookup(id)->isFallback);
 }
 
+// A repaintable picture (a glyph atlas) knows its size unpainted, is painted at each look-up
+// that finds no pixels, and lets them go when told; other pictures keep theirs.
+TEST_F(TextureLibraryTest, ARepaintablePictureIsPaintedWheneverItsPixelsAreMissing) {
+    int painted = 0;
+    TextureId id = lib.AddRepaintable("atlas", 4, 2, [&] {
+        ++painted;
+        return Image(4, 2, Rgba::White());
+    });
+    TextureId plain = lib.Add("plain", Image(2, 2, Rgba::Black()));
+    const uint32_t revision = lib.Peek(id)->revision;
+    EXPECT_EQ(lib.Peek(id)->image.width, 4);
+    EXPECT_EQ(lib.Peek(id)->image.height, 2);
+    EXPECT_EQ(painted, 0);
+    EXPECT_TRUE(lib.Lookup(id)->image.Valid());
+    EXPECT_TRUE(lib.Lookup(id)->image.Valid());
+    EXPECT_EQ(painted, 1);
+    lib.ReleasePixels(id);
+    lib.ReleasePixels(plain);
+    EXPECT_TRUE(lib.Peek(id)->image.pixels.empty());
+    EXPECT_EQ(lib.Peek(id)->image.width, 4);
+    EXPECT_EQ(lib.Peek(id)->revision, revision);
+    EXPECT_TRUE(lib.Peek(plain)->image.Valid());
+    EXPECT_EQ(lib.Lookup(id)->image.Pixel(3, 1), Rgba::White());
+    EXPECT_EQ(painted, 2);
+    // A picture painted on use lets its pixels go the same way.
+    int spots = 0;
+    TextureId spot = lib.AddPaintedOnUse("spot", [&] {
+        ++spots;
+        return Image(3, 3, Rgba::White());
+    });
+    EXPECT_TRUE(lib.Lookup(spot)->image.Valid());
+    lib.ReleasePixels(spot);
+    EXPECT_TRUE(lib.Peek(spot)->image.pixels.empty());
+    EXPECT_EQ(lib.Peek(spot)->image.width, 3);
+    EXPECT_TRUE(lib.Lookup(spot)->image.Valid());
+    EXPECT_EQ(spots, 2);
+    // Replaced by a plain image, it is an ordinary picture again.
+    lib.Add("atlas", Image(1, 1, Rgba::Black()));
+    lib.ReleasePixels(id);
+    EXPECT_TRUE(lib.Lookup(id)->image.Valid());
+    EXPECT_EQ(painted, 2);
+}
+
 TEST_F(TextureLibraryTest, LoadsAnImageFileBottomRowFirst) {
     Write(dir / "tiny.tga", TinyTga());
     TextureId id = lib.Load("tiny", dir / "tiny.tga");

@@ -64,6 +64,26 @@ TEST_F(LabelTest, DrawsOneAtlasGlyphPerVisibleLetter) {
     EXPECT_LT(ink.max.x - ink.min.x, label.GetFont().Width("LEVEL 5", 60)) << "ink inside the advances";
 }
 
+// A label drawn after another may bring glyphs that grow the atlas both read: the one drawn
+// first must not be left pointing at the atlas's old layout for the frame.
+TEST_F(LabelTest, TextDrawnBeforeAnAtlasGrowsPointsAtItsNewLayout) {
+    Canvas& canvas = MakeCanvas(world);
+    Label& first = MakeLabel(canvas, "A", 150, UiAlign::Center);
+    Label& second = MakeLabel(canvas, "BCDEFGHIJKLMNOP", 150, UiAlign::Center);
+    second.SetWrap(true);
+    world.Step(test::kDt);
+    const FontAtlas* atlas = first.Block().atlas;
+    ASSERT_NE(atlas, nullptr);
+    ASSERT_EQ(atlas, second.Block().atlas);
+    ASSERT_GT(atlas->Generation(), 1u) << "the second label grew the atlas";
+    const DrawItem* item = list.Find(first);
+    ASSERT_NE(item, nullptr);
+    const GlyphQuad& glyph = first.Glyphs().front();
+    EXPECT_FLOAT_EQ(item->textureOffset.x, glyph.uvMin.x);
+    EXPECT_FLOAT_EQ(item->textureOffset.y, glyph.uvMin.y);
+    EXPECT_FLOAT_EQ(item->textureTiling.x, glyph.uvMax.x - glyph.uvMin.x);
+}
+
 TEST_F(LabelTest, AlignmentPlacesTheTextInItsRectangle) {
     Canvas& canvas = MakeCanvas(world);
     Label& left = MakeLabel(canvas, "Hi", 40, UiAlign::TopLeft);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "OffscreenFixture.h"
+#include "engine/backend/gles/SdfFont.h"
 #include "engine/core/Log.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
@@ -57,6 +59,39 @@ TEST_F(GlesRendererTest, BallsShowTheirColourAtTheirPlaceAndTheBackgroundElsewhe
     }
     EXPECT_TRUE(Near(PixelAt({-4.5f, 8, 0}), kBackground));
     EXPECT_TRUE(Near(PixelAt({4, 0, 0}), kBackground));
+}
+
+// Stamp slots fit the largest ball: a larger ball coming later makes them larger, and the balls
+// drawn before, the large one, and the small ones among them show their colours and edges.
+TEST_F(GlesRendererTest, ALargerBallLaterStillShowsEveryBallInItsColourAndSize) {
+    struct Case {
+        Vec3 position;
+        float size;
+        Rgba color;
+    };
+    const Case small[] = {{{-3, 5, 0}, 1.1f, {1, 0, 0}}, {{3, 5, 0}, 1.1f, {0, 1, 0}}};
+    const Case large{{0, -3, 0}, 5, {0, 0, 1}};
+    auto check = [&](const Case& c) {
+        Rgba centre = PixelAt(c.position);
+        float want[3] = {c.color.r, c.color.g, c.color.b}, got[3] = {centre.r, centre.g, centre.b};
+        for (int k = 0; k < 3; ++k)
+            if (want[k] > 0)
+                EXPECT_GT(got[k], 0.8f) << "size " << c.size << " channel " << k;
+            else
+                EXPECT_LT(got[k], 0.2f) << "size " << c.size << " channel " << k;
+        const float out = c.size * 0.5f + 0.1f, in = c.size * 0.5f - 0.15f;
+        EXPECT_TRUE(Near(PixelAt(c.position + Vec3{out, 0, 0}), kBackground)) << "size " << c.size;
+        EXPECT_FALSE(Near(PixelAt(c.position + Vec3{0, -in, 0}), kBackground)) << "size " << c.size;
+    };
+    for (const Case& c : small) AddMesh(*world, MeshKind::Circle, c.position, {c.size, c.size}, c.color);
+    Frame();
+    for (const Case& c : small) check(c);
+    AddMesh(*world, MeshKind::Circle, large.position, {large.size, large.size}, large.color);
+    for (int f = 0; f < 2; ++f) {
+        Frame();
+        for (const Case& c : small) check(c);
+        check(large);
+    }
 }
 
 // More colours than the renderer keeps lit balls of: every ball still shows its own.
@@ -274,6 +309,115 @@ TEST_F(GlesRendererTest, AShrunkRepeatingTextureOfAnyWidthShowsItsMeanColour) {
             for (int dx = -4; dx <= 4; ++dx)
                 EXPECT_TRUE(Near(img.Pixel(int(c.x) + dx, int(c.y) + dy), {0.5f, 0, 0}, 0.1f))
                     << "frame " << frame << ": " << dx << ", " << dy;
+    }
+}
+
+// A repaintable picture (a glyph atlas) is not kept on the CPU once the GL has it: it is
+// painted for its upload and again for its mipmaps when first drawn shrunk, shows the same
+// frame after frame without painting again, and shows a new revision's picture.
+TEST_F(GlesRendererTest, ARepaintablePictureIsPaintedForItsUploadsOnly) {
+    TextureLibrary& lib = world->System<TextureLibrary>();
+    int painted = 0;
+    Rgba ink{1, 1, 1, 1};
+    auto paint = [&] {
+        ++painted;
+        Image checker(64, 64);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) checker.SetPixel(x, y, (x + y) % 2 ? ink : Rgba::Black());
+        return checker;
+    };
+    const TextureId id = lib.AddRepaintable("atlas", 64, 64, paint);
+    MeshRenderer& sprite = AddMesh(*world, MeshKind::Sprite, {0, 0, 0}, {0.8f, 0.8f}, Rgba::White());
+    sprite.GetMaterial().SetMainTexture(id);
+    auto middle = [&](Rgba want) {
+        const Image& img = Frame();
+        const Vec3 c = camera->WorldToScreen({0, 0, 0});
+        for (int dy = -4; dy <= 4; ++dy)
+            for (int dx = -4; dx <= 4; ++dx)
+                EXPECT_TRUE(Near(img.Pixel(int(c.x) + dx, int(c.y) + dy), want, 0.1f)) << dx << ", " << dy;
+    };
+    middle({0.5f, 0.5f, 0.5f});
+    EXPECT_TRUE(lib.Peek(id)->image.pixels.empty());
+    const int afterFirst = painted;
+    EXPECT_GE(afterFirst, 1);
+    middle({0.5f, 0.5f, 0.5f});
+    EXPECT_EQ(painted, afterFirst);
+    ink = {1, 0, 0, 1};
+    EXPECT_EQ(lib.AddRepaintable("atlas", 64, 64, paint), id);
+    middle({0.5f, 0, 0});
+    EXPECT_TRUE(lib.Peek(id)->image.pixels.empty());
+}
+
+// Pictures painted on use: the GL's copy stands for one that can have no mipmaps (its sides
+// not powers of two), which then shows the same without its pixels; one that may yet need
+// its mipmaps, costly to paint again, keeps them.
+TEST_F(GlesRendererTest, APicturePaintedOnUseLetsItsPixelsGoUnlessItMayNeedMipmaps) {
+    struct Case {
+        const char* name;
+        int side;
+        bool kept;
+    } cases[] = {{"npot", 60, false}, {"pot", 64, true}};
+    TextureLibrary& lib = world->System<TextureLibrary>();
+    for (const Case& c : cases) {
+        const TextureId id = lib.AddPaintedOnUse(c.name, [side = c.side] {
+            // Not one colour along its rows: a picture drawn as bands keeps its pixels.
+            Image image(side, side, {0, 1, 0, 1});
+            for (int y = 0; y < side; ++y) image.SetPixel(0, y, {1, 0, 0, 1});
+            return image;
+        });
+        MeshRenderer& sprite = AddMesh(*world, MeshKind::Sprite, {0, 0, 0}, {6, 6}, Rgba::White());
+        sprite.GetMaterial().SetMainTexture(id);
+        for (int frame = 0; frame < 2; ++frame) {
+            Frame();
+            EXPECT_TRUE(Near(PixelAt({0, 0, 0}), {0, 1, 0})) << c.name << " frame " << frame;
+            EXPECT_EQ(lib.Peek(id)->image.Valid(), c.kept) << c.name << " frame " << frame;
+        }
+        world->Destroy(sprite.Owner());
+    }
+}
+
+// The renderer's font atlas starts small and grows as characters come: every glyph baked
+// before keeps its texels, and its uvs still point at them.
+TEST(SdfFontTest, TheAtlasGrowsKeepingEveryGlyphItHolds) {
+    const std::filesystem::path file = SdfFont::DefaultFontFile();
+    if (file.empty()) GTEST_SKIP() << "no font file";
+    SdfFont font;
+    ASSERT_TRUE(font.Load(file));
+    EXPECT_EQ(font.AtlasHeight(), SdfFont::kStartAtlasHeight);
+    struct Baked {
+        uint32_t codepoint;
+        SdfFont::Glyph glyph;
+        int height;
+        std::vector<uint8_t> texels;
+    };
+    auto texels = [&](const SdfFont::Glyph& g) {
+        std::vector<uint8_t> out;
+        const int x0 = int(std::lround(g.uv0.x * SdfFont::AtlasWidth())),
+                  y0 = int(std::lround(g.uv0.y * float(font.AtlasHeight())));
+        for (int y = 0; y < int(g.height); ++y)
+            for (int x = 0; x < int(g.width); ++x)
+                out.push_back(font.AtlasAlpha()[size_t(y0 + y) * SdfFont::AtlasWidth() + size_t(x0 + x)]);
+        return out;
+    };
+    std::vector<Baked> baked;
+    // Printable ASCII, then Latin-1 and Greek, until the atlas has grown.
+    std::vector<uint32_t> codepoints;
+    for (uint32_t c = 33; c < 127; ++c) codepoints.push_back(c);
+    for (uint32_t c = 0xC0; c < 0x180; ++c) codepoints.push_back(c);
+    for (uint32_t c : codepoints) {
+        const SdfFont::Glyph* g = font.Find(c);
+        if (!g || !g->hasBox) continue;
+        baked.push_back({c, *g, font.AtlasHeight(), texels(*g)});
+        if (font.AtlasHeight() > SdfFont::kStartAtlasHeight && baked.size() > 100) break;
+    }
+    ASSERT_GT(font.AtlasHeight(), SdfFont::kStartAtlasHeight);
+    EXPECT_EQ(font.AtlasAlpha().size(), size_t(SdfFont::AtlasWidth()) * size_t(font.AtlasHeight()));
+    for (const Baked& b : baked) {
+        const SdfFont::Glyph* g = font.Find(b.codepoint);
+        ASSERT_NE(g, nullptr);
+        EXPECT_FLOAT_EQ(g->uv0.y * float(font.AtlasHeight()), b.glyph.uv0.y * float(b.height)) << b.codepoint;
+        EXPECT_FLOAT_EQ(g->uv1.y * float(font.AtlasHeight()), b.glyph.uv1.y * float(b.height)) << b.codepoint;
+        EXPECT_EQ(texels(*g), b.texels) << b.codepoint;
     }
 }
 
