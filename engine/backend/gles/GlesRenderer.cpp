@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/backend/gles/GlesTarget.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
@@ -430,26 +431,9 @@ bool GlesRenderer::EnsureStillTarget() {
     GLint readFormat = 0, maxSize = 0;
     glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT, &readFormat);
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    const bool bgra =
-        readFormat == GL_BGRA_EXT && extensions && std::strstr(extensions, "GL_EXT_texture_format_BGRA8888");
+    const bool bgra = readFormat == GL_BGRA_EXT && OffersBgraTextures();
     auto make = [&](GLenum format) {
-        glGenTextures(1, &_stillTexture);
-        glBindTexture(GL_TEXTURE_2D, _stillTexture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), w, h, 0, format, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glGenFramebuffers(1, &_stillFramebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, _stillFramebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _stillTexture, 0);
-        const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        // A refused attempt's errors are its own.
-        while (glGetError() != GL_NO_ERROR) continue;
-        if (!ok) ReleaseStillTarget();
-        return ok;
+        return MakeTextureTarget(format, w, h, _stillTexture, _stillFramebuffer);
     };
     if (w <= maxSize && h <= maxSize && ((bgra && make(GL_BGRA_EXT)) || make(GL_RGBA))) {
         _stillWidth = w;
@@ -474,9 +458,7 @@ bool GlesRenderer::EnsureStillTarget() {
 }
 
 void GlesRenderer::ReleaseStillTarget() {
-    if (_stillFramebuffer) glDeleteFramebuffers(1, &_stillFramebuffer);
-    if (_stillTexture) glDeleteTextures(1, &_stillTexture);
-    _stillFramebuffer = _stillTexture = 0;
+    DeleteTextureTarget(_stillTexture, _stillFramebuffer);
     _stillWidth = _stillHeight = 0;
     _stillValid = false;
 }

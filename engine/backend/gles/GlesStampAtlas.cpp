@@ -4,7 +4,8 @@
 #include <GLES2/gl2ext.h>
 
 #include <algorithm>
-#include <cstring>
+
+#include "engine/backend/gles/GlesTarget.h"
 
 namespace eng {
 
@@ -19,44 +20,19 @@ uint64_t Hash(const std::string& bytes) {
 }  // namespace
 
 GlesStampAtlas::~GlesStampAtlas() {
-    if (_framebuffer) glDeleteFramebuffers(1, &_framebuffer);
-    if (_texture) glDeleteTextures(1, &_texture);
+    DeleteTextureTarget(_texture, _framebuffer);
 }
 
 bool GlesStampAtlas::Init() {
     if (_framebuffer) return true;
     // In the GL's own pixel order where it takes one (a software GL reads such texels quicker
     // in every stamp pixel); RGBA everywhere else (WebGL 1), or when it cannot be drawn into.
-    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    const bool bgra = extensions && std::strstr(extensions, "GL_EXT_texture_format_BGRA8888");
-    if (bgra) {
-        if (MakeTarget(GL_BGRA_EXT)) return true;
-        // Refused as a target: the errors it left are this attempt's.
-        while (glGetError() != GL_NO_ERROR) continue;
-    }
-    return MakeTarget(GL_RGBA);
+    return (OffersBgraTextures() && MakeTarget(GL_BGRA_EXT)) || MakeTarget(GL_RGBA);
 }
 
 bool GlesStampAtlas::MakeTarget(GLenum format) {
-    glGenTextures(1, &_texture);
-    glBindTexture(GL_TEXTURE_2D, _texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), Width(), Height(), 0, format, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    // Stamps are drawn texel for pixel: the nearest texel is the picture, at half the cost of
-    // filtering four.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glGenFramebuffers(1, &_framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _texture, 0);
-    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!ok) {
-        glDeleteFramebuffers(1, &_framebuffer);
-        glDeleteTextures(1, &_texture);
-        _framebuffer = _texture = 0;
-    }
+    // Stamps are drawn texel for pixel.
+    const bool ok = MakeTextureTarget(format, Width(), Height(), _texture, _framebuffer);
     _format = ok ? format : 0;
     return ok;
 }
@@ -72,16 +48,13 @@ bool GlesStampAtlas::Fit(int slot, int large) {
     if (slotSize == _slotSize && largeSize == _largeSize) return true;
     const GLenum format = _format;
     const int was = _slotSize, wasLarge = _largeSize, wasCount = _largeCount;
-    glDeleteFramebuffers(1, &_framebuffer);
-    glDeleteTextures(1, &_texture);
-    _framebuffer = _texture = 0;
+    DeleteTextureTarget(_texture, _framebuffer);
     _slots = {};
     _slotSize = slotSize;
     _largeSize = largeSize;
     _largeCount = largeSize ? std::min(kMaxLargeSlots, Width() / largeSize) : 0;
     if (MakeTarget(format)) return true;
-    // Refused: the errors it left are this attempt's; the smaller slots serve on.
-    while (glGetError() != GL_NO_ERROR) continue;
+    // Refused: the smaller slots serve on.
     _slotSize = was;
     _largeSize = wasLarge;
     _largeCount = wasCount;
