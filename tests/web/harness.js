@@ -38,7 +38,11 @@ async function serve() {
 }
 
 async function launch() {
-  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
+  // Audio may start before a gesture: whether the browser lets it otherwise depends on its
+  // timing (its warning came and went with the machine's load), and the test of the gesture's
+  // resume suspends the context itself.
+  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+                '--autoplay-policy=no-user-gesture-required'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   return chromium.launch({ executablePath: findChromium(), headless: true, args });
 }
