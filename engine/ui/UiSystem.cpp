@@ -338,31 +338,30 @@ void UiSystem::CollectDraws(DrawList& out) {
         Layout();
     else
         _layoutFrame = _world.Clock().frameCount;
+    // Calls `fn(graphic, alpha)` for each usable graphic that shows under a canvas.
+    auto eachGraphic = [this](Canvas& canvas, auto&& fn) {
+        auto visit = [&fn](SceneObject& obj, const ObjectInfo& info, float alpha) {
+            const auto& comps = obj.Components();
+            if (alpha <= 0 || (info.graphics == 0 && comps.size() <= 32)) return;
+            for (size_t i = 0; i < comps.size(); ++i)
+                if (Component* comp = comps[i].get(); Is<UiGraphic>(info.graphics, i, comp) && Usable(comp))
+                    fn(*static_cast<UiGraphic*>(comp), alpha);
+        };
+        Walk(canvas.Owner(), 1.0f, true, visit);
+    };
     // Glyphs first, for every graphic that will draw: an atlas that grows while the draws are
     // collected would leave the uvs of text drawn before it pointing at the old layout.
-    auto prepare = [](SceneObject& obj, const ObjectInfo& info, float alpha) {
-        const auto& comps = obj.Components();
-        if (alpha <= 0 || (info.graphics == 0 && comps.size() <= 32)) return;
-        for (size_t i = 0; i < comps.size(); ++i)
-            if (Component* comp = comps[i].get(); Is<UiGraphic>(info.graphics, i, comp) && Usable(comp))
-                static_cast<UiGraphic*>(comp)->PrepareDraw();
-    };
     for (const Ref<Canvas>& c : _canvases)
-        if (Canvas* canvas = c.Get(); Usable(canvas)) Walk(canvas->Owner(), 1.0f, true, prepare);
+        if (Canvas* canvas = c.Get(); Usable(canvas))
+            eachGraphic(*canvas, [](UiGraphic& g, float) { g.PrepareDraw(); });
     for (const Ref<Canvas>& c : _canvases) {
         Canvas* canvas = c.Get();
         if (!Usable(canvas)) continue;
         UiDrawContext ctx{out, *this, 1.0f, canvas->SortOrder()};
-        auto visit = [&ctx](SceneObject& obj, const ObjectInfo& info, float alpha) {
-            if (alpha <= 0) return;
+        eachGraphic(*canvas, [&ctx](UiGraphic& g, float alpha) {
             ctx.alpha = alpha;
-            const uint32_t graphics = info.graphics;
-            const auto& comps = obj.Components();
-            for (size_t i = 0; i < comps.size(); ++i)
-                if (Component* comp = comps[i].get(); Is<UiGraphic>(graphics, i, comp) && Usable(comp))
-                    static_cast<UiGraphic*>(comp)->CollectDraws(ctx);
-        };
-        Walk(canvas->Owner(), 1.0f, true, visit);
+            g.CollectDraws(ctx);
+        });
     }
 }
 
